@@ -1,0 +1,13 @@
+# Turns on the warnings every target of this project is built with.
+option(STACK_PROBE_WERROR "Treat compiler warnings as errors" OFF)
+
+function(stack_probe_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  endif()
+  if(STACK_PROBE_WERROR)
+    set_property(TARGET ${target} PROPERTY COMPILE_WARNING_AS_ERROR ON)
+  endif()
+endfunction()

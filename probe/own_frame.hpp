@@ -1,0 +1,30 @@
+// Keeping every level of the probe a real frame of its own.
+//
+// Nothing reads a level's ballast and the recursive call is a level's last
+// act, so an optimiser may drop the array, inline a level into another,
+// specialise copies for constant level numbers or turn the recursion into a
+// loop. OWN_FRAME forbids inlining and cloning; keep_in_frame makes the
+// array's address escape, so the array must exist and stay alive across the
+// recursive call, which therefore cannot become a jump.
+#pragma once
+
+#if defined(__clang__)
+#define OWN_FRAME __attribute__((noinline))
+#elif defined(__GNUC__)
+#define OWN_FRAME __attribute__((noipa))
+#elif defined(_MSC_VER)
+#define OWN_FRAME __declspec(noinline)
+#else
+#define OWN_FRAME
+#endif
+
+// Tells the compiler that `memory` may be read and written by code it cannot see.
+inline void keep_in_frame(void* memory)
+{
+#if defined(__GNUC__)
+    asm volatile("" : : "r"(memory) : "memory");
+#else
+    static void* volatile escape;
+    escape = memory;
+#endif
+}

@@ -1,0 +1,108 @@
+// Runs the built probe to its end and holds its output against the line
+// formats and the arithmetic of the descent.
+#include "probe/descend.hpp"
+#include "support/child_process.hpp"
+#include "support/probe_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// Lowest possible step between levels: the ballast and the two text buffers.
+constexpr std::int64_t MIN_STEP = BALLAST_SIZE + 2 * TEXT_SLOT_SIZE;
+// What a level's frame may add on top of that: saved registers, the return
+// address, call arguments and alignment, with room to spare.
+constexpr std::int64_t MAX_FRAME_OVERHEAD = 1024;
+// Level 0 sits just below the entry function's first local.
+constexpr std::int64_t MAX_LEVEL_ZERO_DISTANCE = 4096;
+
+std::uint64_t value_of(const std::string& text)
+{
+    const std::optional<std::uint64_t> value = parse_grouped_hex(text);
+    EXPECT_TRUE(value.has_value()) << "not grouped hexadecimal: " << text;
+    return value.value_or(0);
+}
+
+class ProbeRun : public testing::TestWithParam<OutputRoute> {
+  protected:
+    static ChildResult run()
+    {
+        ChildSetup setup;
+        setup.route = GetParam();
+        return run_child(STACK_PROBE_PATH, setup);
+    }
+};
+
+TEST_P(ProbeRun, EndsByTheStackOverflowFault)
+{
+    const ChildResult result = run();
+    EXPECT_TRUE(result.signalled);
+    EXPECT_EQ(result.signal, SIGSEGV);
+}
+
+TEST_P(ProbeRun, EveryLineHasItsFormatAndNoneIsCutShort)
+{
+    const ProbeOutput out = parse_probe_output(run().output, false);
+    EXPECT_TRUE(out.start_text.has_value());
+    EXPECT_TRUE(out.malformed.empty()) << "first bad line: " << out.malformed.front();
+    EXPECT_FALSE(out.ends_in_partial_line);
+    ASSERT_FALSE(out.levels.empty());
+    for (std::size_t i = 0; i < out.levels.size(); ++i) {
+        EXPECT_EQ(out.levels[i].level, static_cast<int>(i));
+    }
+}
+
+TEST_P(ProbeRun, LinesAgreeWithEachOtherAndWithTheArithmetic)
+{
+    const ProbeOutput out = parse_probe_output(run().output, false);
+    ASSERT_TRUE(out.start_text.has_value());
+    ASSERT_GE(out.levels.size(), 2U);
+    const std::uint64_t first = value_of(*out.start_text);
+
+    std::uint64_t previous_bottom = first;
+    for (const LevelLine& line : out.levels) {
+        SCOPED_TRACE("level " + std::to_string(line.level));
+        EXPECT_EQ(line.top_text, *out.start_text);
+        const std::uint64_t bottom = value_of(line.bottom_text);
+        EXPECT_LT(bottom, previous_bottom) << "the stack grows downward";
+        EXPECT_EQ(line.distance, static_cast<std::int64_t>(first - bottom));
+        previous_bottom = bottom;
+    }
+}
+
+TEST_P(ProbeRun, EveryLevelIsOneFrameOfTheSameSize)
+{
+    const ProbeOutput out = parse_probe_output(run().output, false);
+    ASSERT_GE(out.levels.size(), 2U);
+    EXPECT_GT(out.levels[0].distance, 0);
+    EXPECT_LT(out.levels[0].distance, MAX_LEVEL_ZERO_DISTANCE);
+
+    const std::int64_t step = out.levels[1].distance - out.levels[0].distance;
+    EXPECT_GE(step, MIN_STEP);
+    EXPECT_LE(step, MIN_STEP + MAX_FRAME_OVERHEAD);
+    for (std::size_t i = 1; i < out.levels.size(); ++i) {
+        EXPECT_EQ(out.levels[i].distance - out.levels[i - 1].distance, step) << "level " << i;
+    }
+}
+
+TEST_P(ProbeRun, ReachesAsManyLevelsAsTheStackHolds)
+{
+    const ProbeOutput out = parse_probe_output(run().output, false);
+    ASSERT_GE(out.levels.size(), 2U);
+    const std::int64_t step = out.levels[1].distance - out.levels[0].distance;
+    ASSERT_GT(step, 0);
+    // With a small environment, what lies above the first location takes far
+    // less than the part of a frame by which the frames fall short of the
+    // stack, so the count is what whole frames fit.
+    EXPECT_EQ(static_cast<std::int64_t>(out.levels.size()),
+              static_cast<std::int64_t>(STACK_RESERVATION) / step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ProbeRun, testing::Values(OutputRoute::pipe, OutputRoute::file),
+                         [](const testing::TestParamInfo<OutputRoute>& info) {
+                             return std::string(route_name(info.param));
+                         });
+
+} // namespace

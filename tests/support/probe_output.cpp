@@ -1,0 +1,68 @@
+#include "support/probe_output.hpp"
+
+#include <regex>
+
+namespace {
+
+const std::string GROUPED = "((?:0|[1-9A-F][0-9A-F]{0,3})(?:,[0-9A-F]{4})*|\\?)";
+
+// The level number of "%3d": right-aligned, filled with spaces to three columns.
+std::string level_field(int level)
+{
+    std::string field = std::to_string(level);
+    if (field.size() < 3) {
+        field.insert(0, 3 - field.size(), ' ');
+    }
+    return field;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> parse_grouped_hex(const std::string& text)
+{
+    static const std::regex grouped("(?:0|[1-9A-F][0-9A-F]{0,3})(?:,[0-9A-F]{4}){0,3}");
+    if (!std::regex_match(text, grouped)) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c != ',') {
+            value = value * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+        }
+    }
+    return value;
+}
+
+ProbeOutput parse_probe_output(const std::string& output, bool crlf)
+{
+    static const std::regex start_line("First location on stack: " + GROUPED);
+    static const std::regex level_line("Iteration = ( *(-?[0-9]+)):  Stack Top/Bottom/Bytes: " +
+                                       GROUPED + "  " + GROUPED + "  (-?[0-9]+)");
+    const std::string ending = crlf ? "\r\n" : "\n";
+
+    ProbeOutput parsed;
+    std::size_t begin = 0;
+    while (begin < output.size()) {
+        const std::size_t end = output.find(ending, begin);
+        if (end == std::string::npos) {
+            parsed.ends_in_partial_line = true;
+            parsed.malformed.push_back(output.substr(begin));
+            break;
+        }
+        const std::string line = output.substr(begin, end - begin);
+        const bool first = begin == 0;
+        begin = end + ending.size();
+
+        std::smatch match;
+        if (first && std::regex_match(line, match, start_line)) {
+            parsed.start_text = match[1];
+        } else if (!first && std::regex_match(line, match, level_line) &&
+                   match[1] == level_field(std::stoi(match[2]))) {
+            parsed.levels.push_back(
+                {std::stoi(match[2]), match[3], match[4], std::stoll(match[5])});
+        } else {
+            parsed.malformed.push_back(line);
+        }
+    }
+    return parsed;
+}
