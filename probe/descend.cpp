@@ -9,6 +9,10 @@
 
 void* first_stack_location = nullptr;
 
+// The descent has no base case: it ends only when the stack does.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 OWN_FRAME void descend(std::int32_t level)
 {
     char ballast[BALLAST_SIZE];
