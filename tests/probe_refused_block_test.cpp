@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 
 namespace {
 
@@ -40,7 +39,7 @@ class ProbeRefusedBlock : public testing::TestWithParam<RefusalCase> {};
 TEST_P(ProbeRefusedBlock, TextWhoseDigitWasRefusedShowsAsQuestionMark)
 {
     const ChildResult normal = run_child(SCRIPTED_PROBE_PATH, {});
-    const ProbeOutput reference = parse_probe_output(normal.output, false);
+    const ProbeOutput reference = parse_probe_output(normal.output);
     ASSERT_TRUE(reference.start_text.has_value());
     std::string digits = *reference.start_text;
     std::erase(digits, ',');
@@ -53,10 +52,9 @@ TEST_P(ProbeRefusedBlock, TextWhoseDigitWasRefusedShowsAsQuestionMark)
     ChildSetup setup;
     setup.environment = {"SCRATCH_REFUSE_BLOCK=" + std::to_string(ordinal)};
     const ChildResult spoiled = run_child(SCRIPTED_PROBE_PATH, setup);
-    EXPECT_TRUE(spoiled.signalled);
-    EXPECT_EQ(spoiled.signal, SIGSEGV);
+    EXPECT_TRUE(ended_by_stack_overflow(spoiled)) << describe_end(spoiled);
 
-    const ProbeOutput out = parse_probe_output(spoiled.output, false);
+    const ProbeOutput out = parse_probe_output(spoiled.output);
     EXPECT_TRUE(out.malformed.empty()) << "first bad line: " << out.malformed.front();
     EXPECT_EQ(out.levels.size(), reference.levels.size());
     const std::vector<std::string> texts = texts_in_order(out);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
 // Lowest possible step between levels: the ballast and the two text buffers.
@@ -38,13 +36,12 @@ class ProbeRun : public testing::TestWithParam<OutputRoute> {
 TEST_P(ProbeRun, EndsByTheStackOverflowFault)
 {
     const ChildResult result = run();
-    EXPECT_TRUE(result.signalled);
-    EXPECT_EQ(result.signal, SIGSEGV);
+    EXPECT_TRUE(ended_by_stack_overflow(result)) << describe_end(result);
 }
 
 TEST_P(ProbeRun, EveryLineHasItsFormatAndNoneIsCutShort)
 {
-    const ProbeOutput out = parse_probe_output(run().output, false);
+    const ProbeOutput out = parse_probe_output(run().output);
     EXPECT_TRUE(out.start_text.has_value());
     EXPECT_TRUE(out.malformed.empty()) << "first bad line: " << out.malformed.front();
     EXPECT_FALSE(out.ends_in_partial_line);
@@ -56,7 +53,7 @@ TEST_P(ProbeRun, EveryLineHasItsFormatAndNoneIsCutShort)
 
 TEST_P(ProbeRun, LinesAgreeWithEachOtherAndWithTheArithmetic)
 {
-    const ProbeOutput out = parse_probe_output(run().output, false);
+    const ProbeOutput out = parse_probe_output(run().output);
     ASSERT_TRUE(out.start_text.has_value());
     ASSERT_GE(out.levels.size(), 2U);
     const std::uint64_t first = value_of(*out.start_text);
@@ -74,7 +71,7 @@ TEST_P(ProbeRun, LinesAgreeWithEachOtherAndWithTheArithmetic)
 
 TEST_P(ProbeRun, EveryLevelIsOneFrameOfTheSameSize)
 {
-    const ProbeOutput out = parse_probe_output(run().output, false);
+    const ProbeOutput out = parse_probe_output(run().output);
     ASSERT_GE(out.levels.size(), 2U);
     EXPECT_GT(out.levels[0].distance, 0);
     EXPECT_LT(out.levels[0].distance, MAX_LEVEL_ZERO_DISTANCE);
@@ -89,7 +86,7 @@ TEST_P(ProbeRun, EveryLevelIsOneFrameOfTheSameSize)
 
 TEST_P(ProbeRun, ReachesAsManyLevelsAsTheStackHolds)
 {
-    const ProbeOutput out = parse_probe_output(run().output, false);
+    const ProbeOutput out = parse_probe_output(run().output);
     ASSERT_GE(out.levels.size(), 2U);
     const std::int64_t step = out.levels[1].distance - out.levels[0].distance;
     ASSERT_GT(step, 0);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project in every configuration it supports and runs its tests in
 # each: gcc and clang at every optimisation level (link-time optimisation
-# included).
+# included), 32-bit x86 Linux, and 32-bit x86 Windows under Wine.
 #
 #   bash tests/run-all.sh            every configuration
 #   bash tests/run-all.sh gcc-O2 ... only the named ones
@@ -23,6 +23,8 @@ configurations() {
     done
     echo "$cc-O2-lto -DCMAKE_CXX_COMPILER=$cxx -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2;-DNDEBUG -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON"
   done
+  echo "linux-x86 -DCMAKE_TOOLCHAIN_FILE=$root/cmake/linux-x86.cmake -DCMAKE_BUILD_TYPE=Release"
+  echo "windows-x86 -DCMAKE_TOOLCHAIN_FILE=$root/cmake/windows-x86-mingw.cmake -DCMAKE_BUILD_TYPE=Release"
 }
 
 # Configures, builds and tests one configuration; the arguments' ';' stand

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -102,7 +103,18 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     }
     result.signalled = WIFSIGNALED(status);
     result.signal = result.signalled ? WTERMSIG(status) : 0;
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    result.exit_code = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status)) : 0;
     EXPECT_FALSE(!result.signalled && result.exit_code == 127) << "could not run " << program;
     return result;
+}
+
+bool ended_by_stack_overflow(const ChildResult& result)
+{
+    return result.signalled && result.signal == SIGSEGV;
+}
+
+std::string describe_end(const ChildResult& result)
+{
+    return result.signalled ? "signal " + std::to_string(result.signal)
+                            : "exit status " + std::to_string(result.exit_code);
 }

@@ -20,9 +20,16 @@ struct ProbeOutput {
     bool ends_in_partial_line = false;     // the last bytes are not a whole line
 };
 
+// Whether lines written to text-mode standard output end in "\r\n" here.
+#if defined(_WIN32)
+inline constexpr bool PLATFORM_LINES_END_IN_CRLF = true;
+#else
+inline constexpr bool PLATFORM_LINES_END_IN_CRLF = false;
+#endif
+
 // Splits `output` into lines ending in "\n" (or "\r\n" when `crlf` is set)
 // and matches each against the start line and the level line formats.
-ProbeOutput parse_probe_output(const std::string& output, bool crlf);
+ProbeOutput parse_probe_output(const std::string& output, bool crlf = PLATFORM_LINES_END_IN_CRLF);
 
 // The value of a grouped hexadecimal text such as "12,FF7C"; nullopt when
 // the text is not grouped exactly so (upper case, no leading zero, fours

@@ -1,0 +1,17 @@
+# Provides GTest::gtest and GTest::gtest_main: the installed build where one
+# exists for this target, else one built here from the sources that Debian's
+# googletest package installs.
+set(STACK_PROBE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest sources, used where no installed build fits the target")
+
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  if(NOT EXISTS ${STACK_PROBE_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "No GoogleTest for this target and no sources in "
+                        "${STACK_PROBE_GOOGLETEST_SOURCE} (Debian: googletest)")
+  endif()
+  message(STATUS "Building GoogleTest from ${STACK_PROBE_GOOGLETEST_SOURCE}")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${STACK_PROBE_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()

@@ -1,0 +1,133 @@
+#include "support/child_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <windows.h>
+
+namespace {
+
+constexpr DWORD STACK_OVERFLOW_STATUS = 0xC00000FD;
+
+// Appends `argument` to a command line as one quoted word.
+void append_quoted(std::string& command_line, const std::string& argument)
+{
+    if (!command_line.empty()) {
+        command_line += ' ';
+    }
+    command_line += '"';
+    command_line += argument;
+    command_line += '"';
+}
+
+// The parent's environment block with `extra` entries appended.
+std::string environment_block(const std::vector<std::string>& extra)
+{
+    std::string block;
+    if (char* strings = GetEnvironmentStringsA()) {
+        for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
+            block.append(entry).push_back('\0');
+        }
+        FreeEnvironmentStringsA(strings);
+    }
+    for (const std::string& entry : extra) {
+        block.append(entry).push_back('\0');
+    }
+    block.push_back('\0');
+    return block;
+}
+
+std::string read_all(HANDLE handle)
+{
+    std::string text;
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(handle, chunk, sizeof chunk, &n, nullptr) && n > 0) {
+        text.append(chunk, n);
+    }
+    return text;
+}
+
+} // namespace
+
+const char* route_name(OutputRoute route)
+{
+    return route == OutputRoute::pipe ? "pipe" : "file";
+}
+
+ChildResult run_child(const std::string& program, const ChildSetup& setup)
+{
+    std::string command_line;
+    append_quoted(command_line, program);
+    for (const std::string& argument : setup.arguments) {
+        append_quoted(command_line, argument);
+    }
+    std::string environment = environment_block(setup.environment);
+
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    std::string file_path;
+    if (setup.route == OutputRoute::pipe) {
+        EXPECT_TRUE(CreatePipe(&read_end, &write_end, &inheritable, 0));
+        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    } else {
+        char directory[MAX_PATH];
+        char path[MAX_PATH];
+        GetTempPathA(MAX_PATH, directory);
+        GetTempFileNameA(directory, "spo", 0, path);
+        file_path = path;
+        write_end = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(write_end, INVALID_HANDLE_VALUE);
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = write_end;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
+                                        environment.data(), nullptr, &startup, &process);
+    EXPECT_TRUE(started) << "could not run " << program << ": error " << GetLastError();
+    CloseHandle(write_end);
+
+    ChildResult result;
+    if (setup.route == OutputRoute::pipe) {
+        result.output = read_all(read_end);
+        CloseHandle(read_end);
+    }
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        result.exit_code = code;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    if (setup.route == OutputRoute::file) {
+        std::ifstream file(file_path, std::ios::binary);
+        result.output.assign(std::istreambuf_iterator<char>(file), {});
+        file.close();
+        DeleteFileA(file_path.c_str());
+    }
+    return result;
+}
+
+bool ended_by_stack_overflow(const ChildResult& result)
+{
+    return result.exit_code == STACK_OVERFLOW_STATUS;
+}
+
+std::string describe_end(const ChildResult& result)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "exit status 0x%08lX",
+                  static_cast<unsigned long>(result.exit_code));
+    return text;
+}
