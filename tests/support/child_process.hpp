@@ -1,14 +1,19 @@
 // Runs a program as a child process and collects what it wrote and how it ended.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 enum class OutputRoute {
-    pipe, // standard output is a pipe that the parent reads
-    file, // standard output is a regular file, read after the child ended
+    pipe,     // standard output is a pipe that the parent reads
+    file,     // standard output is a regular file, read after the child ended
+    dev_null, // /dev/null (POSIX only)
+    dev_full, // /dev/full, where every write fails (POSIX only)
+    closed,   // no standard output at all (POSIX only)
 };
 
 // The route's name, for test names and messages.
@@ -20,12 +25,29 @@ inline void PrintTo(OutputRoute route, std::ostream* os)
     *os << route_name(route);
 }
 
+// A stack size limit in bytes; UNLIMITED for none.
+struct StackLimit {
+    static constexpr std::uint64_t UNLIMITED = ~std::uint64_t{0};
+    std::uint64_t soft = UNLIMITED;
+    std::uint64_t hard = UNLIMITED;
+};
+
 struct ChildSetup {
     std::vector<std::string> arguments; // after the program's own name
     // NAME=VALUE entries: the child's whole environment on POSIX; on Windows
     // they are added to the parent's, which the system needs.
     std::vector<std::string> environment;
     OutputRoute route = OutputRoute::pipe;
+
+    // POSIX only. The child's RLIMIT_STACK, when set.
+    std::optional<StackLimit> stack_limit;
+    // POSIX only. Address-space randomisation off for the child.
+    bool fixed_addresses = false;
+    // POSIX only, with OutputRoute::pipe. When not 0, the parent reads this
+    // many lines and closes its end of the pipe. The pipe passes each write
+    // as one packet and holds four, so the child can be at most four writes
+    // ahead of the reader when it stops.
+    std::size_t lines_before_closing = 0;
 };
 
 struct ChildResult {
@@ -33,10 +55,12 @@ struct ChildResult {
     bool signalled = false;    // ended by a signal (POSIX only)
     int signal = 0;            // the signal that ended it, when signalled
     std::uint32_t exit_code{}; // its exit status, when not signalled
+    bool timed_out = false;    // killed after running too long
 };
 
-// Runs `program` with core dumps off and standard input closed; fails the
-// calling test when the child cannot be started.
+// Runs `program` with core dumps off and standard input closed, and kills it
+// if it runs longer than a minute; fails the calling test when the child
+// cannot be started.
 ChildResult run_child(const std::string& program, const ChildSetup& setup);
 
 // Whether the child ended the way an unhandled stack overflow ends a

@@ -2,17 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto CHILD_TIME_LIMIT = std::chrono::seconds(60);
+constexpr int PACKETS_IN_PIPE = 4;
 
 std::vector<char*> c_strings(std::vector<std::string>& strings)
 {
@@ -24,11 +33,34 @@ std::vector<char*> c_strings(std::vector<std::string>& strings)
     return pointers;
 }
 
-std::string read_all(int fd)
+int milliseconds_until(Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+// Reads until end of file, the deadline, or `lines` newlines (0: no limit).
+std::string read_output(int fd, std::size_t lines, Clock::time_point deadline)
 {
     std::string text;
     char chunk[4096];
     for (;;) {
+        if (lines != 0 &&
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
+            return text;
+        }
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, milliseconds_until(deadline));
+        if (ready == 0) {
+            return text;
+        }
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return text;
+        }
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n > 0) {
             text.append(chunk, static_cast<std::size_t>(n));
@@ -38,14 +70,89 @@ std::string read_all(int fd)
     }
 }
 
+// Waits for the child until the deadline, then kills it.
+int wait_for(pid_t pid, Clock::time_point deadline, bool& timed_out)
+{
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            return status;
+        }
+        if (Clock::now() >= deadline && !timed_out) {
+            timed_out = true;
+            kill(pid, SIGKILL);
+        }
+        usleep(1000);
+    }
+}
+
+rlim_t as_rlim(std::uint64_t bytes)
+{
+    return bytes == StackLimit::UNLIMITED ? RLIM_INFINITY : static_cast<rlim_t>(bytes);
+}
+
+struct Output {
+    int child_fd = -1;  // what becomes the child's standard output; -1: none
+    int parent_fd = -1; // the pipe's read end
+    std::string file_path;
+};
+
+Output open_output(const ChildSetup& setup)
+{
+    Output output;
+    switch (setup.route) {
+    case OutputRoute::pipe: {
+        int fds[2];
+        const int flags = O_CLOEXEC | (setup.lines_before_closing != 0 ? O_DIRECT : 0);
+        EXPECT_EQ(pipe2(fds, flags), 0);
+        if (setup.lines_before_closing != 0) {
+            EXPECT_GE(fcntl(fds[1], F_SETPIPE_SZ, PACKETS_IN_PIPE * 4096), 0);
+        }
+        output.parent_fd = fds[0];
+        output.child_fd = fds[1];
+        break;
+    }
+    case OutputRoute::file: {
+        char path[] = "/tmp/stack-probe-output-XXXXXX";
+        output.child_fd = mkostemp(path, O_CLOEXEC);
+        EXPECT_GE(output.child_fd, 0);
+        output.file_path = path;
+        break;
+    }
+    case OutputRoute::dev_null:
+        output.child_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        break;
+    case OutputRoute::dev_full:
+        output.child_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        break;
+    case OutputRoute::closed:
+        break;
+    }
+    EXPECT_TRUE(setup.route == OutputRoute::closed || output.child_fd >= 0);
+    return output;
+}
+
 // Between fork and exec only async-signal-safe calls are made.
 [[noreturn]] void become_child(const std::string& program, char* const* argv, char* const* envp,
-                               int output_fd)
+                               const ChildSetup& setup, int output_fd)
 {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    dup2(output_fd, STDOUT_FILENO);
-    close(output_fd);
+    if (setup.stack_limit) {
+        const rlimit stack{as_rlim(setup.stack_limit->soft), as_rlim(setup.stack_limit->hard)};
+        if (setrlimit(RLIMIT_STACK, &stack) != 0) {
+            _exit(126);
+        }
+    }
+    if (setup.fixed_addresses && personality(ADDR_NO_RANDOMIZE) < 0) {
+        _exit(126);
+    }
+    if (output_fd >= 0) {
+        dup2(output_fd, STDOUT_FILENO);
+    } else {
+        close(STDOUT_FILENO);
+    }
     close(STDIN_FILENO);
     execve(program.c_str(), argv, envp);
     _exit(127);
@@ -55,7 +162,19 @@ std::string read_all(int fd)
 
 const char* route_name(OutputRoute route)
 {
-    return route == OutputRoute::pipe ? "pipe" : "file";
+    switch (route) {
+    case OutputRoute::pipe:
+        return "pipe";
+    case OutputRoute::file:
+        return "file";
+    case OutputRoute::dev_null:
+        return "dev_null";
+    case OutputRoute::dev_full:
+        return "dev_full";
+    case OutputRoute::closed:
+        return "closed";
+    }
+    return "unknown";
 }
 
 ChildResult run_child(const std::string& program, const ChildSetup& setup)
@@ -65,46 +184,34 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     std::vector<std::string> environment = setup.environment;
     const std::vector<char*> argv = c_strings(arguments);
     const std::vector<char*> envp = c_strings(environment);
-
-    int read_fd = -1;
-    int write_fd = -1;
-    std::string file_path;
-    if (setup.route == OutputRoute::pipe) {
-        int fds[2];
-        EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        read_fd = fds[0];
-        write_fd = fds[1];
-    } else {
-        char path[] = "/tmp/stack-probe-output-XXXXXX";
-        write_fd = mkostemp(path, O_CLOEXEC);
-        EXPECT_GE(write_fd, 0);
-        file_path = path;
-    }
+    const Output output = open_output(setup);
+    const Clock::time_point deadline = Clock::now() + CHILD_TIME_LIMIT;
 
     const pid_t pid = fork();
     if (pid == 0) {
-        become_child(program, argv.data(), envp.data(), write_fd);
+        become_child(program, argv.data(), envp.data(), setup, output.child_fd);
     }
     EXPECT_GT(pid, 0) << "fork failed";
-    close(write_fd);
+    if (output.child_fd >= 0) {
+        close(output.child_fd);
+    }
 
     ChildResult result;
-    if (setup.route == OutputRoute::pipe) {
-        result.output = read_all(read_fd);
-        close(read_fd);
+    if (output.parent_fd >= 0) {
+        result.output = read_output(output.parent_fd, setup.lines_before_closing, deadline);
+        close(output.parent_fd);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (setup.route == OutputRoute::file) {
-        std::ifstream file(file_path, std::ios::binary);
+    const int status = wait_for(pid, deadline, result.timed_out);
+    if (!output.file_path.empty()) {
+        std::ifstream file(output.file_path, std::ios::binary);
         result.output.assign(std::istreambuf_iterator<char>(file), {});
-        std::remove(file_path.c_str());
+        std::remove(output.file_path.c_str());
     }
     result.signalled = WIFSIGNALED(status);
     result.signal = result.signalled ? WTERMSIG(status) : 0;
     result.exit_code = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status)) : 0;
-    EXPECT_FALSE(!result.signalled && result.exit_code == 127) << "could not run " << program;
+    EXPECT_FALSE(!result.signalled && result.exit_code >= 126) << "could not run " << program;
+    EXPECT_FALSE(result.timed_out) << program << " ran longer than it may";
     return result;
 }
 

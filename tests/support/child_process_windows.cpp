@@ -55,7 +55,7 @@ std::string read_all(HANDLE handle)
 
 const char* route_name(OutputRoute route)
 {
-    return route == OutputRoute::pipe ? "pipe" : "file";
+    return route == OutputRoute::pipe ? "pipe" : route == OutputRoute::file ? "file" : "other";
 }
 
 ChildResult run_child(const std::string& program, const ChildSetup& setup)
@@ -75,6 +75,7 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
         EXPECT_TRUE(CreatePipe(&read_end, &write_end, &inheritable, 0));
         SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
     } else {
+        EXPECT_EQ(setup.route, OutputRoute::file) << "not a route for Windows";
         char directory[MAX_PATH];
         char path[MAX_PATH];
         GetTempPathA(MAX_PATH, directory);

@@ -1,0 +1,160 @@
+// Runs the probe where it may find itself: output to places that take no
+// text or stop taking it, other stack limits, a crowded start-up. In each it
+// must print only whole lines in its formats, every line it prints must
+// reach the reader, and the run must end at the fault.
+#include "platform/stack_reservation.hpp"
+#include "support/child_process.hpp"
+#include "support/probe_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr std::uint64_t KIB = 1024;
+// What lies between the top of the stack and the first location besides the
+// arguments and the environment: the auxiliary vector, the program's name,
+// random placement within a page, the start-up code's frames.
+constexpr std::uint64_t START_UP_SHARE = 16 * KIB;
+
+ChildSetup output_to(OutputRoute route)
+{
+    ChildSetup setup;
+    setup.route = route;
+    return setup;
+}
+
+ChildSetup reader_stopping_after(std::size_t lines)
+{
+    ChildSetup setup;
+    setup.lines_before_closing = lines;
+    return setup;
+}
+
+// A soft and hard stack limit in bytes.
+ChildSetup stack_limited(std::uint64_t soft, std::uint64_t hard = StackLimit::UNLIMITED)
+{
+    ChildSetup setup;
+    setup.stack_limit = StackLimit{soft, hard};
+    return setup;
+}
+
+ChildSetup started_with(std::vector<std::string> arguments, std::vector<std::string> environment)
+{
+    ChildSetup setup;
+    setup.arguments = std::move(arguments);
+    setup.environment = std::move(environment);
+    return setup;
+}
+
+enum class End { stack_overflow, broken_pipe };
+
+struct Situation {
+    std::string name;
+    ChildSetup setup;
+    // The stack the levels can use, less what the arguments and environment
+    // take of it; 0 where no output can be read back.
+    std::uint64_t usable_stack = 0;
+    End end = End::stack_overflow;
+};
+
+void PrintTo(const Situation& situation, std::ostream* os)
+{
+    *os << situation.name;
+}
+
+// Bytes that `strings` take on the stack at start: each with its
+// terminator, and a pointer to each in the vector that ends in null.
+std::uint64_t stack_share(const std::vector<std::string>& strings)
+{
+    std::uint64_t bytes = sizeof(char*);
+    for (const std::string& s : strings) {
+        bytes += s.size() + 1 + sizeof(char*);
+    }
+    return bytes;
+}
+
+std::vector<Situation> situations()
+{
+    constexpr std::uint64_t R = STACK_RESERVATION;
+    std::vector<Situation> table;
+    auto add = [&table](std::string name, ChildSetup setup, std::uint64_t usable, End end) {
+        table.push_back({std::move(name), std::move(setup), usable, end});
+    };
+    add("dev_null", output_to(OutputRoute::dev_null), 0, End::stack_overflow);
+    add("dev_full", output_to(OutputRoute::dev_full), 0, End::stack_overflow);
+    add("closed_output", output_to(OutputRoute::closed), 0, End::stack_overflow);
+    add("reader_stops_after_three_lines", reader_stopping_after(3), 0, End::broken_pipe);
+
+    add("soft_limit_below", stack_limited(R / 2), R, End::stack_overflow);
+    add("soft_limit_at", stack_limited(R), R, End::stack_overflow);
+    add("soft_limit_above", stack_limited(8 * R), R, End::stack_overflow);
+    add("soft_limit_unlimited", stack_limited(StackLimit::UNLIMITED), R, End::stack_overflow);
+    add("hard_limit_half", stack_limited(R / 2, R / 2), R / 2, End::stack_overflow);
+    add("hard_limit_three_quarters", stack_limited(R / 4, R * 3 / 4), R * 3 / 4,
+        End::stack_overflow);
+
+    std::vector<std::string> crowd;
+    for (int i = 0; i < 300; ++i) {
+        crowd.push_back("CROWD_" + std::to_string(i) + "=" + std::string(1000, 'x'));
+    }
+    add("crowded_environment", started_with({}, crowd), R - stack_share(crowd),
+        End::stack_overflow);
+    const std::vector<std::string> arguments(5000, "argument");
+    add("thousands_of_arguments", started_with(arguments, {}), R - stack_share(arguments),
+        End::stack_overflow);
+    return table;
+}
+
+class ProbeSituation : public testing::TestWithParam<Situation> {};
+
+TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
+{
+    const Situation& situation = GetParam();
+    const ChildResult result = run_child(STACK_PROBE_PATH, situation.setup);
+    ASSERT_FALSE(result.timed_out);
+    if (situation.end == End::broken_pipe) {
+        EXPECT_TRUE(result.signalled && result.signal == SIGPIPE) << describe_end(result);
+    } else {
+        EXPECT_TRUE(ended_by_stack_overflow(result)) << describe_end(result);
+    }
+
+    const ProbeOutput out = parse_probe_output(result.output);
+    EXPECT_TRUE(out.malformed.empty()) << "first bad line: " << out.malformed.front();
+    EXPECT_FALSE(out.ends_in_partial_line);
+    if (situation.setup.lines_before_closing != 0) {
+        EXPECT_TRUE(out.start_text.has_value());
+        EXPECT_EQ(out.levels.size() + 1, situation.setup.lines_before_closing);
+    }
+    if (situation.usable_stack == 0) {
+        return;
+    }
+    ASSERT_TRUE(out.start_text.has_value());
+    ASSERT_GE(out.levels.size(), 2U);
+    for (std::size_t i = 0; i < out.levels.size(); ++i) {
+        EXPECT_EQ(out.levels[i].level, static_cast<int>(i));
+    }
+    const auto step = static_cast<std::uint64_t>(out.levels[1].distance - out.levels[0].distance);
+    ASSERT_GT(step, 0U);
+    EXPECT_LE(out.levels.size(), situation.usable_stack / step);
+    EXPECT_GE(out.levels.size(), (situation.usable_stack - START_UP_SHARE) / step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, ProbeSituation, testing::ValuesIn(situations()),
+                         [](const testing::TestParamInfo<Situation>& info) {
+                             return info.param.name;
+                         });
+
+TEST(ProbeFixedAddresses, TwoRunsWithoutRandomPlacementPrintTheSameBytes)
+{
+    ChildSetup setup;
+    setup.fixed_addresses = true;
+    const ChildResult first = run_child(STACK_PROBE_PATH, setup);
+    const ChildResult second = run_child(STACK_PROBE_PATH, setup);
+    EXPECT_TRUE(ended_by_stack_overflow(first)) << describe_end(first);
+    ASSERT_FALSE(first.output.empty());
+    EXPECT_EQ(first.output, second.output);
+}
+
+} // namespace
