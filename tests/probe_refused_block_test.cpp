@@ -14,7 +14,7 @@ enum class Text { start, level0_top, level0_bottom };
 
 struct RefusalCase {
     const char* name;
-    Text unknown;
+    Text unknown; // cppcheck-suppress unusedStructMember ; read through GetParam()
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)

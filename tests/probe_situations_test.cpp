@@ -95,8 +95,10 @@ std::vector<Situation> situations()
     add("hard_limit_three_quarters", stack_limited(R / 4, R * 3 / 4), R * 3 / 4,
         End::stack_overflow);
 
+    constexpr int CROWD_SIZE = 300;
     std::vector<std::string> crowd;
-    for (int i = 0; i < 300; ++i) {
+    crowd.reserve(CROWD_SIZE);
+    for (int i = 0; i < CROWD_SIZE; ++i) {
         crowd.push_back("CROWD_" + std::to_string(i) + "=" + std::string(1000, 'x'));
     }
     add("crowded_environment", started_with({}, crowd), R - stack_share(crowd),

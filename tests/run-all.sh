@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the project in every configuration it supports and runs its tests in
 # each: gcc and clang at every optimisation level (link-time optimisation
-# included), 32-bit x86 Linux, and 32-bit x86 Windows under Wine.
+# included), 32-bit x86 Linux, 32-bit x86 Windows under Wine, and the text
+# library under sanitizers and a fuzzer; and clang-format, clang-tidy and
+# cppcheck over the sources.
 #
 #   bash tests/run-all.sh            every configuration
 #   bash tests/run-all.sh gcc-O2 ... only the named ones
@@ -25,6 +27,8 @@ configurations() {
   done
   echo "linux-x86 -DCMAKE_TOOLCHAIN_FILE=$root/cmake/linux-x86.cmake -DCMAKE_BUILD_TYPE=Release"
   echo "windows-x86 -DCMAKE_TOOLCHAIN_FILE=$root/cmake/windows-x86-mingw.cmake -DCMAKE_BUILD_TYPE=Release"
+  echo "sanitize --preset=sanitize"
+  echo "checks -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DSTACK_PROBE_CHECKS=ON"
 }
 
 # Configures, builds and tests one configuration; the arguments' ';' stand

@@ -19,6 +19,8 @@ std::int32_t prepend_text(char* buffer, std::int32_t position, const char* text)
     return start;
 }
 
+// printf-style arguments are this function's interface.
+// NOLINTNEXTLINE(cert-dcl50-cpp)
 std::int32_t prepend_formatted(char* buffer, std::int32_t position, const char* format, ...)
 {
     assert(format != nullptr);

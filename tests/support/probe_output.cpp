@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::string GROUPED = "((?:0|[1-9A-F][0-9A-F]{0,3})(?:,[0-9A-F]{4})*|\\?)";
+constexpr const char* GROUPED = "((?:0|[1-9A-F][0-9A-F]{0,3})(?:,[0-9A-F]{4})*|\\?)";
 
 // The level number of "%3d": right-aligned, filled with spaces to three columns.
 std::string level_field(int level)
@@ -35,9 +35,10 @@ std::optional<std::uint64_t> parse_grouped_hex(const std::string& text)
 
 ProbeOutput parse_probe_output(const std::string& output, bool crlf)
 {
-    static const std::regex start_line("First location on stack: " + GROUPED);
+    const std::string grouped = GROUPED;
+    static const std::regex start_line("First location on stack: " + grouped);
     static const std::regex level_line("Iteration = ( *(-?[0-9]+)):  Stack Top/Bottom/Bytes: " +
-                                       GROUPED + "  " + GROUPED + "  (-?[0-9]+)");
+                                       grouped + "  " + grouped + "  (-?[0-9]+)");
     const std::string ending = crlf ? "\r\n" : "\n";
 
     ProbeOutput parsed;

@@ -6,11 +6,14 @@
 
 namespace {
 
-const bool configured = [] {
+bool refuse_as_the_environment_says() noexcept
+{
     if (const char* ordinal = std::getenv("SCRATCH_REFUSE_BLOCK")) {
-        refuse_scratch_block(std::atoll(ordinal));
+        refuse_scratch_block(std::strtoll(ordinal, nullptr, 10));
     }
     return true;
-}();
+}
+
+const bool configured = refuse_as_the_environment_says();
 
 } // namespace

@@ -1,0 +1,63 @@
+// Reads the built program with readelf and checks that it carries the
+// protections a distribution package would.
+#include "support/child_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string readelf(const std::string& option)
+{
+    ChildSetup setup;
+    setup.arguments = {"-W", option, STACK_PROBE_PATH};
+    const ChildResult result = run_child(READELF_PATH, setup);
+    EXPECT_TRUE(!result.signalled && result.exit_code == 0) << "readelf " << option;
+    EXPECT_FALSE(result.output.empty()) << "readelf " << option;
+    return result.output;
+}
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(BinaryHardening, IsAPositionIndependentExecutable)
+{
+    EXPECT_TRUE(has(readelf("--file-header"), "DYN ("));
+    EXPECT_TRUE(has(readelf("--program-headers"), "INTERP"));
+}
+
+TEST(BinaryHardening, HasFullRelroWithImmediateBinding)
+{
+    EXPECT_TRUE(has(readelf("--program-headers"), "GNU_RELRO"));
+    const std::string dynamic = readelf("--dynamic");
+    EXPECT_TRUE(has(dynamic, "BIND_NOW") || has(dynamic, "Flags: NOW")) << dynamic;
+}
+
+TEST(BinaryHardening, StackIsNotExecutable)
+{
+    const std::string headers = readelf("--program-headers");
+    const std::size_t at = headers.find("GNU_STACK");
+    ASSERT_NE(at, std::string::npos) << headers;
+    const std::string line = headers.substr(at, headers.find('\n', at) - at);
+    EXPECT_TRUE(has(line, " RW ")) << line;
+    EXPECT_FALSE(has(line, "RWE")) << line;
+}
+
+TEST(BinaryHardening, FunctionsWithArraysCheckTheirStack)
+{
+    EXPECT_TRUE(has(readelf("--dyn-syms"), "__stack_chk_fail"));
+}
+
+// Checked functions come only with optimisation.
+#if FORTIFIED_BUILD
+TEST(BinaryHardening, OptimisedBuildsUseCheckedFunctions)
+{
+    const std::string symbols = readelf("--dyn-syms");
+    EXPECT_TRUE(has(symbols, "__printf_chk") || has(symbols, "__vsnprintf_chk")) << symbols;
+}
+#endif
+
+} // namespace
