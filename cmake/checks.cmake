@@ -9,7 +9,7 @@ find_program(CLANG_FORMAT_PROGRAM clang-format REQUIRED)
 find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy REQUIRED)
 find_program(CPPCHECK_PROGRAM cppcheck REQUIRED)
 
-set(source_dirs probe text platform tests)
+set(source_dirs probe text platform tests bench)
 list(TRANSFORM source_dirs PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE source_paths)
 set(source_globs ${source_paths})
 list(TRANSFORM source_globs APPEND /*.[ch]pp)
@@ -18,7 +18,7 @@ file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_globs})
 add_test(NAME format COMMAND ${CLANG_FORMAT_PROGRAM} --dry-run -Werror ${sources})
 add_test(NAME clang_tidy
          COMMAND ${RUN_CLANG_TIDY_PROGRAM} -quiet -p ${PROJECT_BINARY_DIR}
-                 "${PROJECT_SOURCE_DIR}/(probe|text|platform|tests)/")
+                 "${PROJECT_SOURCE_DIR}/(probe|text|platform|tests|bench)/")
 # useStlAlgorithm only suggests another style of loop.
 add_test(NAME cppcheck
          COMMAND ${CPPCHECK_PROGRAM} --enable=warning,style,performance,portability --std=c++20

@@ -28,7 +28,7 @@ configurations() {
   echo "linux-x86 -DCMAKE_TOOLCHAIN_FILE=$root/cmake/linux-x86.cmake -DCMAKE_BUILD_TYPE=Release"
   echo "windows-x86 -DCMAKE_TOOLCHAIN_FILE=$root/cmake/windows-x86-mingw.cmake -DCMAKE_BUILD_TYPE=Release"
   echo "sanitize --preset=sanitize"
-  echo "checks -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DSTACK_PROBE_CHECKS=ON"
+  echo "checks -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DSTACK_PROBE_CHECKS=ON -DSTACK_PROBE_BENCH=ON"
 }
 
 # Configures, builds and tests one configuration; the arguments' ';' stand

@@ -1,0 +1,183 @@
+// Runs whole programs to their end, in alternation, and reports for each the
+// median wall time, CPU time, minor page faults and peak resident size, and
+// the median of its paired ratios to the first program.
+//
+//   whole_run ROUNDS NAME=PATH[:null|:file] ...
+//
+// ":null" sends standard output to /dev/null, ":file" to a file that is read
+// back to count the levels printed (lines after the first); the default is
+// /dev/null.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Subject {
+    std::string name;
+    std::string path;
+    bool to_file = false;
+};
+
+struct Sample {
+    double wall_ms = 0;
+    double cpu_ms = 0;
+    double minor_faults = 0;
+    double peak_rss_kib = 0;
+    long levels = -1;
+};
+
+Subject parse_subject(const std::string& spec)
+{
+    Subject subject;
+    const std::size_t equals = spec.find('=');
+    if (equals == std::string::npos) {
+        std::fprintf(stderr, "whole_run: not NAME=PATH: %s\n", spec.c_str());
+        std::exit(2);
+    }
+    subject.name = spec.substr(0, equals);
+    subject.path = spec.substr(equals + 1);
+    const std::size_t colon = subject.path.rfind(':');
+    if (colon != std::string::npos) {
+        subject.to_file = subject.path.substr(colon + 1) == "file";
+        subject.path.erase(colon);
+    }
+    return subject;
+}
+
+long count_levels(const char* path)
+{
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        return -1;
+    }
+    long lines = 0;
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    std::fclose(file);
+    return lines - 1;
+}
+
+Sample run_once(const Subject& subject, const char* output_path)
+{
+    const int fd = subject.to_file ? open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                   : open("/dev/null", O_WRONLY);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        dup2(fd, STDOUT_FILENO);
+        execl(subject.path.c_str(), subject.path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    close(fd);
+    if (!WIFSIGNALED(status)) {
+        std::fprintf(stderr, "whole_run: %s did not end by a signal\n", subject.path.c_str());
+        std::exit(1);
+    }
+
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    Sample sample;
+    sample.wall_ms = std::chrono::duration<double, std::milli>(end - start).count();
+    sample.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
+    sample.minor_faults = static_cast<double>(usage.ru_minflt);
+    sample.peak_rss_kib = static_cast<double>(usage.ru_maxrss);
+    sample.levels = subject.to_file ? count_levels(output_path) : -1;
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Field>
+std::vector<double> column(const std::vector<Sample>& samples, Field field)
+{
+    std::vector<double> values;
+    values.reserve(samples.size());
+    for (const Sample& s : samples) {
+        values.push_back(s.*field);
+    }
+    return values;
+}
+
+template <typename Field>
+double median_ratio(const std::vector<Sample>& samples, const std::vector<Sample>& base,
+                    Field field)
+{
+    std::vector<double> ratios;
+    ratios.reserve(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        ratios.push_back(samples[i].*field / base[i].*field);
+    }
+    return median(ratios);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: whole_run ROUNDS NAME=PATH[:null|:file] ...\n");
+        return 2;
+    }
+    const long rounds = std::strtol(argv[1], nullptr, 10);
+    if (rounds < 1) {
+        std::fprintf(stderr, "whole_run: ROUNDS must be at least 1\n");
+        return 2;
+    }
+    std::vector<Subject> subjects;
+    for (int i = 2; i < argc; ++i) {
+        subjects.push_back(parse_subject(argv[i]));
+    }
+    char output_path[] = "/tmp/whole-run-output-XXXXXX";
+    close(mkstemp(output_path));
+
+    // Each round runs every subject once, starting one further along each
+    // time, so that no subject always follows the same one.
+    std::vector<std::vector<Sample>> samples(subjects.size());
+    for (long round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < subjects.size(); ++k) {
+            const std::size_t i = (k + static_cast<std::size_t>(round)) % subjects.size();
+            samples[i].push_back(run_once(subjects[i], output_path));
+        }
+    }
+    unlink(output_path);
+
+    std::printf(
+        "| run | median wall ms | median CPU ms | median minor faults | median peak RSS KiB "
+        "| levels | wall ratio | faults ratio |\n");
+    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        const std::vector<Sample>& s = samples[i];
+        const long levels = s.front().levels;
+        const std::string level_text = levels >= 0 ? std::to_string(levels) : std::string("-");
+        std::printf("| %s | %.3f | %.3f | %.0f | %.0f | %s | %.3f | %.3f |\n",
+                    subjects[i].name.c_str(), median(column(s, &Sample::wall_ms)),
+                    median(column(s, &Sample::cpu_ms)), median(column(s, &Sample::minor_faults)),
+                    median(column(s, &Sample::peak_rss_kib)), level_text.c_str(),
+                    median_ratio(s, samples[0], &Sample::wall_ms),
+                    median_ratio(s, samples[0], &Sample::minor_faults));
+    }
+    std::printf("\n%ld rounds; ratios are medians of each round's ratio to %s.\n", rounds,
+                subjects[0].name.c_str());
+    return 0;
+}
