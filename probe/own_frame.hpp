@@ -3,13 +3,14 @@
 // Nothing reads a level's ballast and the recursive call is a level's last
 // act, so an optimiser may drop the array, inline a level into another,
 // specialise copies for constant level numbers or turn the recursion into a
-// loop. OWN_FRAME forbids inlining and cloning; keep_in_frame makes the
-// array's address escape, so the array must exist and stay alive across the
-// recursive call, which therefore cannot become a jump.
+// loop. OWN_FRAME forbids inlining and cloning (and, for clang, calling the
+// function as a jump); keep_in_frame makes the array's address escape, so
+// the array must exist and stay alive across the recursive call, which
+// therefore cannot become a jump either.
 #pragma once
 
 #if defined(__clang__)
-#define OWN_FRAME __attribute__((noinline))
+#define OWN_FRAME __attribute__((noinline, not_tail_called))
 #elif defined(__GNUC__)
 #define OWN_FRAME __attribute__((noipa))
 #elif defined(_MSC_VER)
