@@ -34,16 +34,16 @@ struct Sample {
     long levels = -1;
 };
 
-Subject parse_subject(const std::string& spec)
+Subject parse_subject(const std::string& argument)
 {
     Subject subject;
-    const std::size_t equals = spec.find('=');
+    const std::size_t equals = argument.find('=');
     if (equals == std::string::npos) {
-        std::fprintf(stderr, "whole_run: not NAME=PATH: %s\n", spec.c_str());
+        std::fprintf(stderr, "whole_run: not NAME=PATH: %s\n", argument.c_str());
         std::exit(2);
     }
-    subject.name = spec.substr(0, equals);
-    subject.path = spec.substr(equals + 1);
+    subject.name = argument.substr(0, equals);
+    subject.path = argument.substr(equals + 1);
     const std::size_t colon = subject.path.rfind(':');
     if (colon != std::string::npos) {
         subject.to_file = subject.path.substr(colon + 1) == "file";
