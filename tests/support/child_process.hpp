@@ -17,7 +17,22 @@ enum class OutputRoute {
 };
 
 // The route's name, for test names and messages.
-const char* route_name(OutputRoute route);
+inline const char* route_name(OutputRoute route)
+{
+    switch (route) {
+    case OutputRoute::pipe:
+        return "pipe";
+    case OutputRoute::file:
+        return "file";
+    case OutputRoute::dev_null:
+        return "dev_null";
+    case OutputRoute::dev_full:
+        return "dev_full";
+    case OutputRoute::closed:
+        return "closed";
+    }
+    return "unknown";
+}
 
 // Lets test frameworks print a route by name.
 inline void PrintTo(OutputRoute route, std::ostream* os)

@@ -161,23 +161,6 @@ Output open_output(const ChildSetup& setup)
 
 } // namespace
 
-const char* route_name(OutputRoute route)
-{
-    switch (route) {
-    case OutputRoute::pipe:
-        return "pipe";
-    case OutputRoute::file:
-        return "file";
-    case OutputRoute::dev_null:
-        return "dev_null";
-    case OutputRoute::dev_full:
-        return "dev_full";
-    case OutputRoute::closed:
-        return "closed";
-    }
-    return "unknown";
-}
-
 ChildResult run_child(const std::string& program, const ChildSetup& setup)
 {
     std::vector<std::string> arguments{program};

@@ -53,11 +53,6 @@ std::string read_all(HANDLE handle)
 
 } // namespace
 
-const char* route_name(OutputRoute route)
-{
-    return route == OutputRoute::pipe ? "pipe" : route == OutputRoute::file ? "file" : "other";
-}
-
 ChildResult run_child(const std::string& program, const ChildSetup& setup)
 {
     std::string command_line;
