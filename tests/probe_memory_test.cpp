@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -37,12 +36,9 @@ std::int64_t number_after(const std::string& log, const std::string& pattern)
 
 std::int64_t digits_printed(const ProbeOutput& out)
 {
-    auto digits = [](const std::string& text) {
-        return static_cast<std::int64_t>(text.size() - std::count(text.begin(), text.end(), ','));
-    };
-    std::int64_t count = digits(out.start_text.value_or(""));
+    std::int64_t count = digit_count(out.start_text.value_or(""));
     for (const LevelLine& line : out.levels) {
-        count += digits(line.top_text) + digits(line.bottom_text);
+        count += digit_count(line.top_text) + digit_count(line.bottom_text);
     }
     return count;
 }

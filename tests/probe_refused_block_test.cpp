@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 enum class Text { start, level0_top, level0_bottom };
@@ -41,9 +39,7 @@ TEST_P(ProbeRefusedBlock, TextWhoseDigitWasRefusedShowsAsQuestionMark)
     const ChildResult normal = run_child(SCRIPTED_PROBE_PATH, {});
     const ProbeOutput reference = parse_probe_output(normal.output);
     ASSERT_TRUE(reference.start_text.has_value());
-    std::string digits = *reference.start_text;
-    std::erase(digits, ',');
-    const auto per_text = static_cast<int>(digits.size());
+    const auto per_text = static_cast<int>(digit_count(*reference.start_text));
 
     // Every text of the run before the one to spoil is the first location's
     // text and costs one block per digit; refuse the last digit of the text.

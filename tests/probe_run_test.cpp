@@ -76,7 +76,7 @@ TEST_P(ProbeRun, EveryLevelIsOneFrameOfTheSameSize)
     EXPECT_GT(out.levels[0].distance, 0);
     EXPECT_LT(out.levels[0].distance, MAX_LEVEL_ZERO_DISTANCE);
 
-    const std::int64_t step = out.levels[1].distance - out.levels[0].distance;
+    const std::int64_t step = level_step(out);
     EXPECT_GE(step, MIN_STEP);
     EXPECT_LE(step, MIN_STEP + MAX_FRAME_OVERHEAD);
     for (std::size_t i = 1; i < out.levels.size(); ++i) {
@@ -88,7 +88,7 @@ TEST_P(ProbeRun, ReachesAsManyLevelsAsTheStackHolds)
 {
     const ProbeOutput out = parse_probe_output(run().output);
     ASSERT_GE(out.levels.size(), 2U);
-    const std::int64_t step = out.levels[1].distance - out.levels[0].distance;
+    const std::int64_t step = level_step(out);
     ASSERT_GT(step, 0);
     // With a small environment, what lies above the first location takes far
     // less than the part of a frame by which the frames fall short of the

@@ -1,5 +1,6 @@
 #include "support/probe_output.hpp"
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -17,6 +18,16 @@ std::string level_field(int level)
 }
 
 } // namespace
+
+std::int64_t level_step(const ProbeOutput& out)
+{
+    return out.levels.at(1).distance - out.levels.at(0).distance;
+}
+
+std::int64_t digit_count(const std::string& text)
+{
+    return static_cast<std::int64_t>(text.size()) - std::count(text.begin(), text.end(), ',');
+}
 
 std::optional<std::uint64_t> parse_grouped_hex(const std::string& text)
 {

@@ -31,6 +31,13 @@ inline constexpr bool PLATFORM_LINES_END_IN_CRLF = false;
 // and matches each against the start line and the level line formats.
 ProbeOutput parse_probe_output(const std::string& output, bool crlf = PLATFORM_LINES_END_IN_CRLF);
 
+// The distance between level 0 and level 1: one level's frame. The caller
+// makes sure there are two levels.
+std::int64_t level_step(const ProbeOutput& out);
+
+// How many digits a grouped hexadecimal text has, commas not counted.
+std::int64_t digit_count(const std::string& text);
+
 // The value of a grouped hexadecimal text such as "12,FF7C"; nullopt when
 // the text is not grouped exactly so (upper case, no leading zero, fours
 // counted from the right).
