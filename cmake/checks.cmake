@@ -11,6 +11,7 @@ find_program(CPPCHECK_PROGRAM cppcheck REQUIRED)
 
 set(source_dirs probe text platform tests bench)
 list(TRANSFORM source_dirs PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE source_paths)
+list(JOIN source_dirs "|" source_dirs_pattern)
 set(source_globs ${source_paths})
 list(TRANSFORM source_globs APPEND /*.[ch]pp)
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_globs})
@@ -18,7 +19,7 @@ file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_globs})
 add_test(NAME format COMMAND ${CLANG_FORMAT_PROGRAM} --dry-run -Werror ${sources})
 add_test(NAME clang_tidy
          COMMAND ${RUN_CLANG_TIDY_PROGRAM} -quiet -p ${PROJECT_BINARY_DIR}
-                 "${PROJECT_SOURCE_DIR}/(probe|text|platform|tests|bench)/")
+                 "${PROJECT_SOURCE_DIR}/(${source_dirs_pattern})/")
 # useStlAlgorithm only suggests another style of loop.
 add_test(NAME cppcheck
          COMMAND ${CPPCHECK_PROGRAM} --enable=warning,style,performance,portability --std=c++20
