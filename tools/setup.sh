@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages that a task needs are installed.
+#
+#   bash tools/setup.sh run    what building and running the probe needs
+#   bash tools/setup.sh test   what every test of every configuration needs
+#
+# The packages are listed, by group, in tools/debian-packages.txt. When all
+# of them are there, this does nothing and calls no apt-get. As root it
+# installs what is missing, one line first for each group saying what and
+# why; as another user it names what is missing, prints the command that
+# installs it, and fails. A package apt cannot install ends it with apt's
+# message and a non-zero status.
+set -euo pipefail
+list=$(dirname "$0")/debian-packages.txt
+
+case "${1:-}" in
+run) wanted=" build " ;;
+test) wanted="" ;;
+*)
+  echo "usage: bash tools/setup.sh run|test" >&2
+  exit 2
+  ;;
+esac
+
+# Prints "GROUP<TAB>WHAT<TAB>PACKAGE..." for each wanted group.
+groups() {
+  awk -v wanted="$wanted" '
+    /^[[:space:]]*(#|$)/ { next }
+    /^\[/ {
+      flush()
+      name = $1; gsub(/[][]/, "", name)
+      what = $0; sub(/^\[[^]]*\][[:space:]]*/, "", what)
+      packages = ""
+      next
+    }
+    { packages = packages (packages == "" ? "" : " ") $0 }
+    function flush() {
+      if (name != "" && (wanted == "" || index(wanted, " " name " ")))
+        printf "%s\t%s\t%s\n", name, what, packages
+    }
+    END { flush() }
+  ' "$list"
+}
+
+count() { # "1 package", "3 packages"
+  if [ "$1" -eq 1 ]; then echo "1 package"; else echo "$1 packages"; fi
+}
+
+installed() {
+  [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]
+}
+
+missing=()
+notes=()
+seen=" "
+while IFS=$'\t' read -r _ what packages; do
+  group_missing=()
+  for package in $packages; do
+    [[ $seen == *" $package "* ]] && continue
+    seen+="$package "
+    installed "$package" || group_missing+=("$package")
+  done
+  if [ "${#group_missing[@]}" -gt 0 ]; then
+    missing+=("${group_missing[@]}")
+    notes+=("$(count "${#group_missing[@]}") for $what: ${group_missing[*]}")
+  fi
+done < <(groups)
+
+[ "${#missing[@]}" -eq 0 ] && exit 0
+
+needs_i386=0
+if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  needs_i386=1
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup: $(count "${#missing[@]}") missing:" >&2
+  printf '  %s\n' "${notes[@]}" >&2
+  command="apt-get update && apt-get install -y ${missing[*]}"
+  [ "$needs_i386" -eq 0 ] || command="dpkg --add-architecture i386 && $command"
+  echo "Install them as root with:" >&2
+  echo "  $command" >&2
+  exit 1
+fi
+
+for note in "${notes[@]}"; do
+  echo "setup: installing $note"
+done
+if [ "$needs_i386" -eq 1 ]; then
+  echo "setup: adding the i386 architecture, which the 32-bit packages need"
+  dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y "${missing[@]}"
