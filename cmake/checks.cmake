@@ -1,25 +1,57 @@
 # Tests that hold the sources to the committed .clang-format and .clang-tidy
-# and to cppcheck. They read compile_commands.json, so configure with clang.
+# and to cppcheck. clang-tidy reads compile_commands.json, so configure with
+# clang. Each check is given its files by name; a check with no file to look
+# at stops the configuration.
 option(STACK_PROBE_CHECKS "Add tests that run clang-format, clang-tidy and cppcheck" OFF)
 if(NOT STACK_PROBE_CHECKS)
   return()
 endif()
 
 find_program(CLANG_FORMAT_PROGRAM clang-format REQUIRED)
-find_program(RUN_CLANG_TIDY_PROGRAM run-clang-tidy REQUIRED)
+find_program(CLANG_TIDY_PROGRAM clang-tidy REQUIRED)
 find_program(CPPCHECK_PROGRAM cppcheck REQUIRED)
 
+# Every source file of the project's own folders, built here or not.
 set(source_dirs probe text platform tests bench)
-list(TRANSFORM source_dirs PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE source_paths)
-list(JOIN source_dirs "|" source_dirs_pattern)
-set(source_globs ${source_paths})
-list(TRANSFORM source_globs APPEND /*.[ch]pp)
+set(source_globs "")
+foreach(dir IN LISTS source_dirs)
+  list(APPEND source_globs ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.hpp)
+endforeach()
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_globs})
+set(cpp_sources ${sources})
+list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+
+# The .cpp files that this configuration compiles, which are the ones in
+# compile_commands.json, taken from the targets of the project's folders.
+set(compiled_sources "")
+get_property(project_dirs DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+foreach(dir IN LISTS project_dirs)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(target_sources ${target} SOURCES)
+    list(FILTER target_sources INCLUDE REGEX "\\.cpp$")
+    foreach(source IN LISTS target_sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+      list(APPEND compiled_sources ${source})
+    endforeach()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES compiled_sources)
+
+foreach(list_name IN ITEMS sources cpp_sources compiled_sources)
+  if(NOT ${list_name})
+    message(FATAL_ERROR "STACK_PROBE_CHECKS: no files in ${list_name} under ${PROJECT_SOURCE_DIR}")
+  endif()
+endforeach()
 
 add_test(NAME format COMMAND ${CLANG_FORMAT_PROGRAM} --dry-run -Werror ${sources})
-add_test(NAME clang_tidy
-         COMMAND ${RUN_CLANG_TIDY_PROGRAM} -quiet -p ${PROJECT_BINARY_DIR}
-                 "${PROJECT_SOURCE_DIR}/(${source_dirs_pattern})/")
+# One test per file, so that ctest runs them side by side and names the file
+# that fails.
+foreach(source IN LISTS compiled_sources)
+  cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE name)
+  add_test(NAME clang_tidy/${name}
+           COMMAND ${CLANG_TIDY_PROGRAM} --quiet -p ${PROJECT_BINARY_DIR} ${source})
+endforeach()
 # useStlAlgorithm only suggests another style of loop.
 add_test(NAME cppcheck
          COMMAND ${CPPCHECK_PROGRAM} --enable=warning,style,performance,portability --std=c++20
@@ -27,4 +59,4 @@ add_test(NAME cppcheck
                  --suppress=missingIncludeSystem --suppress=useStlAlgorithm
                  -I ${PROJECT_SOURCE_DIR} -I ${PROJECT_SOURCE_DIR}/tests
                  -DSTACK_PROBE_RESERVATION=${STACK_PROBE_RESERVATION} -D__GNUC__ -D__linux__
-                 ${source_paths})
+                 ${cpp_sources})

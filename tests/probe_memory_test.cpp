@@ -1,16 +1,19 @@
 // Runs the probe under valgrind to its end: every digit takes one scratch
-// block of its own from the heap, every such block is given back, and only
-// the libraries' own blocks stay in use.
+// block of its own from the heap and gives it back before the next is taken,
+// and the run loses no memory.
 #include "platform/stack_reservation.hpp"
 #include "support/child_process.hpp"
 #include "support/probe_output.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +37,36 @@ std::int64_t number_after(const std::string& log, const std::string& pattern)
     return number_of(match[1]);
 }
 
+struct ScratchTrace {
+    std::int64_t taken = 0;       // 512-byte blocks that malloc handed out
+    std::int64_t released = 0;    // of those, the ones given back to free
+    std::int64_t most_in_use = 0; // most of them out at one time
+};
+
+// Follows the lines of valgrind's --trace-malloc=yes through the blocks of a
+// scratch block's size. Blocks of other sizes are the libraries' own and
+// are not counted.
+ScratchTrace trace_scratch_blocks(const std::string& log)
+{
+    const std::regex taken("--[0-9]+-- malloc\\(" + std::to_string(SCRATCH_BLOCK_BYTES) +
+                           "\\) = (0x[0-9A-F]+)");
+    const std::regex released("--[0-9]+-- free\\((0x[0-9A-F]+)\\)");
+    ScratchTrace trace;
+    std::set<std::string> out;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, taken)) {
+            ++trace.taken;
+            out.insert(match[1]);
+            trace.most_in_use = std::max(trace.most_in_use, static_cast<std::int64_t>(out.size()));
+        } else if (std::regex_match(line, match, released) && out.erase(match[1]) == 1) {
+            ++trace.released;
+        }
+    }
+    return trace;
+}
+
 std::int64_t digits_printed(const ProbeOutput& out)
 {
     std::int64_t count = digit_count(out.start_text.value_or(""));
@@ -53,8 +86,11 @@ TEST(ProbeMemory, OneScratchBlockPerDigitAndEveryOneGivenBack)
     // Valgrind gives the program a main stack of its own, sized here to the
     // reservation, so that the run ends at the same depth.
     ChildSetup setup;
-    setup.arguments = {"--main-stacksize=" + std::to_string(STACK_RESERVATION), "--leak-check=full",
-                       "--show-leak-kinds=all", std::string("--log-file=") + log_path,
+    setup.arguments = {"--main-stacksize=" + std::to_string(STACK_RESERVATION),
+                       "--leak-check=full",
+                       "--show-leak-kinds=all",
+                       "--trace-malloc=yes",
+                       std::string("--log-file=") + log_path,
                        STACK_PROBE_PATH};
     const ChildResult result = run_child(VALGRIND_PATH, setup);
     std::ifstream file(log_path);
@@ -69,25 +105,10 @@ TEST(ProbeMemory, OneScratchBlockPerDigitAndEveryOneGivenBack)
 
     EXPECT_EQ(number_after(log, "ERROR SUMMARY: ([0-9,]+) errors"), 0) << log;
     EXPECT_EQ(number_after(log, "definitely lost: ([0-9,]+) bytes"), 0) << log;
-    const std::int64_t allocs = number_after(log, "total heap usage: ([0-9,]+) allocs");
-    const std::int64_t frees = number_after(log, "allocs, ([0-9,]+) frees");
-    const std::int64_t bytes = number_after(log, "frees, ([0-9,]+) bytes allocated");
-    const std::int64_t blocks_in_use =
-        number_after(log, "in use at exit: [0-9,]+ bytes in ([0-9,]+) blocks");
-    const std::int64_t bytes_in_use = number_after(log, "in use at exit: ([0-9,]+) bytes");
-
-    EXPECT_EQ(frees, digits) << log;
-    EXPECT_EQ(allocs, digits + blocks_in_use) << log;
-    EXPECT_EQ(bytes, digits * SCRATCH_BLOCK_BYTES + bytes_in_use) << log;
-
-    // What stays in use belongs to the C and C++ libraries (the output
-    // stream's buffer, the C++ runtime's reserve): no record of blocks the
-    // size of a scratch block.
-    const std::regex record("([0-9,]+) bytes in ([0-9,]+) blocks are");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), record);
-         it != std::sregex_iterator(); ++it) {
-        EXPECT_NE(number_of((*it)[1]), SCRATCH_BLOCK_BYTES * number_of((*it)[2])) << it->str();
-    }
+    const ScratchTrace blocks = trace_scratch_blocks(log);
+    EXPECT_EQ(blocks.taken, digits);
+    EXPECT_EQ(blocks.released, digits);
+    EXPECT_EQ(blocks.most_in_use, 1);
 }
 
 } // namespace

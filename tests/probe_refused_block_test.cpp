@@ -39,10 +39,12 @@ TEST_P(ProbeRefusedBlock, TextWhoseDigitWasRefusedShowsAsQuestionMark)
     const ChildResult normal = run_child(SCRIPTED_PROBE_PATH, {});
     const ProbeOutput reference = parse_probe_output(normal.output);
     ASSERT_TRUE(reference.start_text.has_value());
+    ASSERT_GE(reference.levels.size(), 2U);
     const auto per_text = static_cast<int>(digit_count(*reference.start_text));
 
     // Every text of the run before the one to spoil is the first location's
-    // text and costs one block per digit; refuse the last digit of the text.
+    // text and costs one block per digit. Digits are made from the right, so
+    // the text's last request is for its most significant digit: refuse it.
     const auto index = static_cast<int>(GetParam().unknown);
     const int ordinal = per_text * (index + 1);
     ChildSetup setup;
@@ -52,7 +54,11 @@ TEST_P(ProbeRefusedBlock, TextWhoseDigitWasRefusedShowsAsQuestionMark)
 
     const ProbeOutput out = parse_probe_output(spoiled.output);
     EXPECT_TRUE(out.malformed.empty()) << "first bad line: " << out.malformed.front();
-    EXPECT_EQ(out.levels.size(), reference.levels.size());
+    ASSERT_EQ(out.levels.size(), reference.levels.size());
+    for (std::size_t i = 0; i < out.levels.size(); ++i) {
+        EXPECT_EQ(out.levels[i].distance, reference.levels[i].distance)
+            << "level " << i << ": the distance does not depend on the texts";
+    }
     const std::vector<std::string> texts = texts_in_order(out);
     ASSERT_GT(texts.size(), static_cast<std::size_t>(index));
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -63,8 +69,6 @@ TEST_P(ProbeRefusedBlock, TextWhoseDigitWasRefusedShowsAsQuestionMark)
                 << "text " << i << ": " << texts[i];
         }
     }
-    ASSERT_FALSE(out.levels.empty());
-    EXPECT_GT(out.levels[0].distance, 0) << "the distance does not depend on the texts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ProbeRefusedBlock,

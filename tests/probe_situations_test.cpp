@@ -32,8 +32,9 @@ ChildSetup reader_stopping_after(std::size_t lines)
     return setup;
 }
 
-// A soft and hard stack limit in bytes.
-ChildSetup stack_limited(std::uint64_t soft, std::uint64_t hard = StackLimit::UNLIMITED)
+// A soft stack limit in bytes, and a hard one where the case needs one other
+// than the hard limit the tests run with.
+ChildSetup stack_limited(std::uint64_t soft, std::optional<std::uint64_t> hard = std::nullopt)
 {
     ChildSetup setup;
     setup.stack_limit = StackLimit{soft, hard};
@@ -115,6 +116,9 @@ TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
 {
     const Situation& situation = GetParam();
     const ChildResult result = run_child(STACK_PROBE_PATH, situation.setup);
+    if (!result.refused_setup.empty()) {
+        GTEST_SKIP() << result.refused_setup;
+    }
     ASSERT_FALSE(result.timed_out);
     if (situation.end == End::broken_pipe) {
         EXPECT_TRUE(result.signalled && result.signal == SIGPIPE) << describe_end(result);
@@ -153,6 +157,9 @@ TEST(ProbeFixedAddresses, TwoRunsWithoutRandomPlacementPrintTheSameBytes)
     ChildSetup setup;
     setup.fixed_addresses = true;
     const ChildResult first = run_child(STACK_PROBE_PATH, setup);
+    if (!first.refused_setup.empty()) {
+        GTEST_SKIP() << first.refused_setup;
+    }
     const ChildResult second = run_child(STACK_PROBE_PATH, setup);
     EXPECT_TRUE(ended_by_stack_overflow(first)) << describe_end(first);
     ASSERT_FALSE(first.output.empty());

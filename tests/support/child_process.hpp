@@ -44,7 +44,7 @@ inline void PrintTo(OutputRoute route, std::ostream* os)
 struct StackLimit {
     static constexpr std::uint64_t UNLIMITED = ~std::uint64_t{0};
     std::uint64_t soft = UNLIMITED;
-    std::uint64_t hard = UNLIMITED;
+    std::optional<std::uint64_t> hard; // none: the hard limit the parent has
 };
 
 struct ChildSetup {
@@ -71,11 +71,16 @@ struct ChildResult {
     int signal = 0;            // the signal that ended it, when signalled
     std::uint32_t exit_code{}; // its exit status, when not signalled
     bool timed_out = false;    // killed after running too long
+    // POSIX only. Which set-up step the system refused and why, in which
+    // case the program was not run; empty when every step was taken.
+    std::string refused_setup;
 };
 
 // Runs `program` with core dumps off and standard input closed, and kills it
 // if it runs longer than a minute; fails the calling test when the child
-// cannot be started.
+// cannot be started. When the system refuses a step of `setup` (a stack
+// limit, fixed addresses), says so in refused_setup instead, for the caller
+// to skip its test with that reason.
 ChildResult run_child(const std::string& program, const ChildSetup& setup);
 
 // Whether the child ended the way an unhandled stack overflow ends a

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -93,6 +94,56 @@ rlim_t as_rlim(std::uint64_t bytes)
     return bytes == StackLimit::UNLIMITED ? RLIM_INFINITY : static_cast<rlim_t>(bytes);
 }
 
+std::string limit_text(rlim_t limit)
+{
+    return limit == RLIM_INFINITY ? "unlimited" : std::to_string(limit);
+}
+
+// The child's RLIMIT_STACK: the hard limit is the parent's where `limit`
+// names none.
+rlimit child_stack_limit(const StackLimit& limit)
+{
+    rlimit parent{RLIM_INFINITY, RLIM_INFINITY};
+    getrlimit(RLIMIT_STACK, &parent);
+    return {as_rlim(limit.soft), limit.hard ? as_rlim(*limit.hard) : parent.rlim_max};
+}
+
+// A set-up step that the system refused, as the child reports it to the
+// parent through a pipe that closes unwritten when the program starts.
+enum class SetupStep { stack_limit, fixed_addresses };
+
+struct Refusal {
+    SetupStep step;
+    int error; // errno
+};
+
+[[noreturn]] void report_refusal(int report_fd, SetupStep step)
+{
+    const Refusal refusal{step, errno};
+    // Without the report the parent sees only the exit status and fails the test.
+    [[maybe_unused]] const ssize_t written = write(report_fd, &refusal, sizeof refusal);
+    _exit(126);
+}
+
+// What the child reported as refused, for a skip message; empty when the
+// pipe closed without a report.
+std::string read_refusal(int report_fd, const rlimit& stack)
+{
+    Refusal refusal{};
+    ssize_t n = 0;
+    do {
+        n = read(report_fd, &refusal, sizeof refusal);
+    } while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(sizeof refusal)) {
+        return "";
+    }
+    const std::string step = refusal.step == SetupStep::stack_limit
+                                 ? "setrlimit(RLIMIT_STACK) to soft " + limit_text(stack.rlim_cur) +
+                                       ", hard " + limit_text(stack.rlim_max)
+                                 : "personality(ADDR_NO_RANDOMIZE)";
+    return "the system refused " + step + ": " + std::strerror(refusal.error);
+}
+
 struct Output {
     int child_fd = -1;  // what becomes the child's standard output; -1: none
     int parent_fd = -1; // the pipe's read end
@@ -136,18 +187,16 @@ Output open_output(const ChildSetup& setup)
 
 // Between fork and exec only async-signal-safe calls are made.
 [[noreturn]] void become_child(const std::string& program, char* const* argv, char* const* envp,
-                               const ChildSetup& setup, int output_fd)
+                               const ChildSetup& setup, const rlimit& stack, int output_fd,
+                               int report_fd)
 {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    if (setup.stack_limit) {
-        const rlimit stack{as_rlim(setup.stack_limit->soft), as_rlim(setup.stack_limit->hard)};
-        if (setrlimit(RLIMIT_STACK, &stack) != 0) {
-            _exit(126);
-        }
+    if (setup.stack_limit && setrlimit(RLIMIT_STACK, &stack) != 0) {
+        report_refusal(report_fd, SetupStep::stack_limit);
     }
     if (setup.fixed_addresses && personality(ADDR_NO_RANDOMIZE) < 0) {
-        _exit(126);
+        report_refusal(report_fd, SetupStep::fixed_addresses);
     }
     if (output_fd >= 0) {
         dup2(output_fd, STDOUT_FILENO);
@@ -169,18 +218,24 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     const std::vector<char*> argv = c_strings(arguments);
     const std::vector<char*> envp = c_strings(environment);
     const Output output = open_output(setup);
+    const rlimit stack = setup.stack_limit ? child_stack_limit(*setup.stack_limit) : rlimit{};
+    int report[2];
+    EXPECT_EQ(pipe2(report, O_CLOEXEC), 0);
     const Clock::time_point deadline = Clock::now() + CHILD_TIME_LIMIT;
 
     const pid_t pid = fork();
     if (pid == 0) {
-        become_child(program, argv.data(), envp.data(), setup, output.child_fd);
+        become_child(program, argv.data(), envp.data(), setup, stack, output.child_fd, report[1]);
     }
     EXPECT_GT(pid, 0) << "fork failed";
     if (output.child_fd >= 0) {
         close(output.child_fd);
     }
+    close(report[1]);
 
     ChildResult result;
+    result.refused_setup = read_refusal(report[0], stack);
+    close(report[0]);
     if (output.parent_fd >= 0) {
         result.output = read_output(output.parent_fd, setup.lines_before_closing, deadline);
         close(output.parent_fd);
@@ -194,6 +249,9 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     result.signalled = WIFSIGNALED(status);
     result.signal = result.signalled ? WTERMSIG(status) : 0;
     result.exit_code = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status)) : 0;
+    if (!result.refused_setup.empty()) {
+        return result;
+    }
     EXPECT_FALSE(!result.signalled && result.exit_code >= 126) << "could not run " << program;
     EXPECT_FALSE(result.timed_out) << program << " ran longer than it may";
     return result;

@@ -6,11 +6,15 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <windows.h>
 
 namespace {
 
 constexpr DWORD STACK_OVERFLOW_STATUS = 0xC00000FD;
+constexpr DWORD CHILD_TIME_LIMIT_MS = 60 * 1000;
+// The exit status a child gets when it is killed for running too long.
+constexpr UINT TIMED_OUT_STATUS = 124;
 
 // Appends `argument` to a command line as one quoted word.
 void append_quoted(std::string& command_line, const std::string& argument)
@@ -94,17 +98,27 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     CloseHandle(write_end);
 
     ChildResult result;
+    // The pipe is read while the parent waits, so that a child that does not
+    // end is killed at the time limit; its end of the pipe closes with it.
+    std::thread reader;
     if (setup.route == OutputRoute::pipe) {
-        result.output = read_all(read_end);
-        CloseHandle(read_end);
+        reader = std::thread([&result, read_end] { result.output = read_all(read_end); });
     }
     if (started) {
-        WaitForSingleObject(process.hProcess, INFINITE);
+        if (WaitForSingleObject(process.hProcess, CHILD_TIME_LIMIT_MS) == WAIT_TIMEOUT) {
+            result.timed_out = true;
+            TerminateProcess(process.hProcess, TIMED_OUT_STATUS);
+            WaitForSingleObject(process.hProcess, INFINITE);
+        }
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         result.exit_code = code;
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+    }
+    if (reader.joinable()) {
+        reader.join();
+        CloseHandle(read_end);
     }
     if (setup.route == OutputRoute::file) {
         std::ifstream file(file_path, std::ios::binary);
@@ -112,6 +126,7 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
         file.close();
         DeleteFileA(file_path.c_str());
     }
+    EXPECT_FALSE(result.timed_out) << program << " ran longer than it may";
     return result;
 }
 
