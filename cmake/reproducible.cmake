@@ -6,7 +6,8 @@ if(MSVC)
 endif()
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                     -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
-# GNU ld stamps Windows images with the link time unless told not to.
+# GNU ld stamps Windows images with the link time unless told not to (or
+# given SOURCE_DATE_EPOCH).
 if(WIN32)
   add_link_options(-Wl,--no-insert-timestamp)
 endif()
