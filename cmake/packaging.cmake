@@ -86,4 +86,10 @@ set(CPACK_RPM_SPEC_MORE_DEFINE [[
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible
 ]])
+# rpmbuild only lowers later file times to SOURCE_DATE_EPOCH; earlier ones,
+# such as a source file's own, are raised to it here too. This takes the
+# place of rpmbuild's own steps after the install, whose stripping and
+# compressing the build has done already.
+set(CPACK_RPM_SPEC_INSTALL_POST
+    [[${SOURCE_DATE_EPOCH:+find "$RPM_BUILD_ROOT" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +}]])
 include(CPack)
