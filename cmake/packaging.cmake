@@ -91,5 +91,5 @@ set(CPACK_RPM_SPEC_MORE_DEFINE [[
 # place of rpmbuild's own steps after the install, whose stripping and
 # compressing the build has done already.
 set(CPACK_RPM_SPEC_INSTALL_POST
-    [[${SOURCE_DATE_EPOCH:+find "$RPM_BUILD_ROOT" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +}]])
+    [[[ -z $SOURCE_DATE_EPOCH ] || find %{buildroot} -exec touch -h -d @$SOURCE_DATE_EPOCH {} +]])
 include(CPack)
