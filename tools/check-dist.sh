@@ -60,14 +60,18 @@ rpms=(*.rpm)
 [ "${#zips[@]}" -eq "$windows_targets" ] || fail "${#zips[@]} ZIPs for $windows_targets Windows targets"
 [ "${#rpms[@]}" -gt 0 ] || fail "no RPM"
 
+# lintian takes a few seconds a package, so four packages are checked at once.
+for deb in "${debs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n; done
+  { lintian --fail-on error,warning "$deb" >"$work/$deb.lintian" 2>&1; echo $? >"$work/$deb.status"; } &
+done
+wait
 for deb in "${debs[@]}"; do
   arch=$(dpkg-deb -f "$deb" Architecture)
   [[ $deb == *_"$arch".deb ]] || fail "$deb says Architecture: $arch"
   [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "$deb has no Depends"
-  report=$(lintian --fail-on error,warning "$deb" 2>&1)
-  status=$?
-  grep -v '^running with root privileges' <<<"$report"
-  [ "$status" -eq 0 ] || fail "lintian $deb"
+  grep -v '^running with root privileges' "$work/$deb.lintian"
+  [ "$(cat "$work/$deb.status")" = 0 ] || fail "lintian $deb"
   if [ "$arch" = amd64 ] || [ "$arch" = i386 ]; then
     dpkg-deb -x "$deb" "$work/$arch"
     report=$(hardening-check "$work/$arch/usr/bin/stack-probe" 2>&1)
