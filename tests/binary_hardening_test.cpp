@@ -77,7 +77,7 @@ TEST(BinaryHardening, X86BuildsAreMarkedForControlFlowProtection)
 TEST(BinaryHardening, X86FunctionsBeginWithABranchTarget)
 {
     ChildSetup setup;
-    setup.arguments = {"-d", "--no-show-raw-insn", "--disassemble=main", STACK_PROBE_PATH};
+    setup.arguments = {"-d", "--no-show-raw-insn", STACK_PROBE_PATH};
     const ChildResult result = run_child(OBJDUMP_PATH, setup);
     ASSERT_TRUE(!result.signalled && result.exit_code == 0) << result.output;
     const std::size_t at = result.output.find("<main>:\n");
