@@ -84,7 +84,8 @@ for deb in "${debs[@]}"; do
 done
 
 for rpm_file in "${rpms[@]}"; do
-  rpm -qlp "$rpm_file" 2>/dev/null | grep -qx /usr/bin/stack-probe || fail "$rpm_file does not hold /usr/bin/stack-probe"
+  listing=$(rpm -qlp "$rpm_file" 2>/dev/null)
+  grep -qx /usr/bin/stack-probe <<<"$listing" || fail "$rpm_file does not hold /usr/bin/stack-probe"
   report=$(rpmlint -c "$root/packaging/rpmlint.toml" "$rpm_file" 2>&1)
   errors=$(grep -E ': E: ' <<<"$report" | grep -v ': E: no-signature$')
   if [ -n "$errors" ] || ! grep -q ' packages and 0 specfiles checked' <<<"$report"; then
