@@ -14,6 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # gcc assumes a 64 KiB guard region below the stack here, and so would set up
 # a frame of less than that (a level's 52 KiB) in one step. With a guard of
 # 4 KiB it steps the stack pointer down and stores once per page instead.
-set(STACK_PROBE_FRAME_PROBES -fstack-clash-protection --param=stack-clash-protection-guard-size=12)
+set(STACK_PROBE_FRAME_FLAGS -fstack-clash-protection --param=stack-clash-protection-guard-size=12)
 find_program(STACK_PROBE_QEMU qemu-aarch64)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/aarch64-linux-gnu -s ${STACK_PROBE_RESERVATION})

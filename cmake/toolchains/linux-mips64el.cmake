@@ -13,6 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # gcc stores once in each 4 KiB page of a large frame, from its top down,
 # before it moves the stack pointer past the frame.
-set(STACK_PROBE_FRAME_PROBES -fstack-clash-protection)
+set(STACK_PROBE_FRAME_FLAGS -fstack-clash-protection)
 find_program(STACK_PROBE_QEMU qemu-mips64el)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/mips64el-linux-gnuabi64 -s ${STACK_PROBE_RESERVATION})

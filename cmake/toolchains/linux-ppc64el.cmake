@@ -13,6 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # gcc moves the stack pointer down one 4 KiB page at a time with a store of
 # the back chain (stdu), from the frame's top down.
-set(STACK_PROBE_FRAME_PROBES -fstack-clash-protection)
+set(STACK_PROBE_FRAME_FLAGS -fstack-clash-protection)
 find_program(STACK_PROBE_QEMU qemu-ppc64le)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/powerpc64le-linux-gnu -s ${STACK_PROBE_RESERVATION})

@@ -14,7 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # gcc 12 cannot probe a frame page by page here: it accepts
 # -fstack-clash-protection and ignores it, and sets up a level's frame in one
 # step of the stack pointer. The flag stays for compilers that can.
-set(STACK_PROBE_FRAME_PROBES -fstack-clash-protection)
+set(STACK_PROBE_FRAME_FLAGS -fstack-clash-protection)
 set(STACK_PROBE_FRAMES_UNPROBED "gcc 12 sets up a large frame in one step on RISC-V")
 find_program(STACK_PROBE_QEMU qemu-riscv64)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/riscv64-linux-gnu -s ${STACK_PROBE_RESERVATION})

@@ -13,6 +13,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # gcc moves the stack pointer down one 4 KiB page at a time and reads the
 # new page (cg), from the frame's top down.
-set(STACK_PROBE_FRAME_PROBES -fstack-clash-protection)
+set(STACK_PROBE_FRAME_FLAGS -fstack-clash-protection)
 find_program(STACK_PROBE_QEMU qemu-s390x)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/s390x-linux-gnu -s ${STACK_PROBE_RESERVATION})

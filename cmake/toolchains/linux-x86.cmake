@@ -11,5 +11,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Each 4 KiB page of a large frame is touched from the top as the frame is
-# set up: one step of the stack pointer and one store per page.
-set(STACK_PROBE_FRAME_PROBES -fstack-clash-protection)
+# set up: one step of the stack pointer and one store per page. The
+# arguments of every call go into the frame itself rather than being pushed
+# for each call, so that a level's frame keeps one fixed size (as on 32-bit
+# Windows), and gcc states that size rather than a bound.
+set(STACK_PROBE_FRAME_FLAGS -fstack-clash-protection -maccumulate-outgoing-args)

@@ -16,6 +16,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # The compiler probes every large frame by itself: it calls ___chkstk_ms,
 # which touches each 4 KiB page from the top, before it moves the stack
 # pointer.
-set(STACK_PROBE_FRAME_PROBES "")
+set(STACK_PROBE_FRAME_FLAGS "")
 # Tests run under Wine, in a prefix of the build tree's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
