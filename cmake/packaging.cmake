@@ -1,5 +1,6 @@
-# Packages made by cpack in the build tree: on Linux a Debian package, an RPM
-# and a tarball; on Windows a ZIP. The name, version and summary come from
+# Packages made by cpack in the build tree: on Linux a Debian package and,
+# for the architectures Fedora builds for, an RPM (a tarball with
+# `cpack -G TGZ`); on Windows a ZIP. The name, version and summary come from
 # project(); the rest is set here. The packaged program is stripped; the
 # build tree's own keeps its symbols and any debugging information, under
 # the same build ID. (CPack's -dbgsym packages name the build tree in their
@@ -20,7 +21,8 @@ set(CPACK_PACKAGE_VENDOR "The stack-probe developers")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
-# Archives take their times from SOURCE_DATE_EPOCH where it is set.
+# Archives take their times from SOURCE_DATE_EPOCH where it is set. The
+# Debian package's Depends are found when cpack runs, in this file:
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake)
 
 # The changelog's newest entry names the version being packaged.
@@ -42,10 +44,19 @@ if(WIN32)
   return()
 endif()
 
-# The Debian architecture of the compiler's target, as dpkg names it.
+# The Debian architecture of the compiler's target, as dpkg names it. Without
+# dpkg there is only the tarball.
+find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
+if(NOT DPKG_ARCHITECTURE_PROGRAM)
+  message(STATUS "No dpkg-architecture (Debian: dpkg-dev): cpack makes a tarball only")
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  include(CPack)
+  return()
+endif()
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
                 OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND dpkg-architecture -t ${target_triplet} -qDEB_HOST_ARCH
+execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet} -qDEB_HOST_ARCH
                 OUTPUT_VARIABLE STACK_PROBE_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
                 ERROR_QUIET RESULT_VARIABLE arch_status)
 if(NOT arch_status EQUAL 0 OR NOT STACK_PROBE_DEBIAN_ARCH)
@@ -80,12 +91,11 @@ set(CPACK_RPM_PACKAGE_GROUP "Development/Tools")
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
-set(CPACK_RPM_SPEC_MORE_DEFINE [[
-%define packager The stack-probe developers <stack-probe@users.invalid>
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${STACK_PROBE_MAINTAINER}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible
-]])
+")
 # rpmbuild only lowers later file times to SOURCE_DATE_EPOCH; earlier ones,
 # such as a source file's own, are raised to it here too. This takes the
 # place of rpmbuild's own steps after the install, whose stripping and

@@ -76,7 +76,7 @@ for deb in "${debs[@]}"; do
     dpkg-deb -x "$deb" "$work/$arch"
     report=$(hardening-check "$work/$arch/usr/bin/stack-probe" 2>&1)
     status=$?
-    echo "$report" | sed "s|^$work/||"
+    echo "${report//$work\//}"
     if [ "$status" -ne 0 ] || grep -q ': no' <<<"$report"; then
       fail "hardening-check $deb"
     fi
@@ -94,7 +94,7 @@ for rpm_file in "${rpms[@]}"; do
   fi
 done
 
-# line_ends FILE: "LF" lines that end without CR, as "CRLF/LINES".
+# line_ends FILE: how many of its lines end in CR LF, and how many there are, as "CRLF/LINES".
 line_ends() {
   local lines crlf
   lines=$(tr -cd '\n' <"$1" | wc -c)
@@ -110,8 +110,9 @@ $held"
   unzip -q -o "$zip" -d "$work/zip" || { fail "unzip $zip"; continue; }
   for text in README.txt LICENSE.txt; do
     ends=$(line_ends "$work/zip/$top/$text")
-    [ "${ends%/*}" = "${ends#*/}" ] && [ "${ends#*/}" -gt 0 ] ||
+    if [ "${ends%/*}" != "${ends#*/}" ] || [ "${ends#*/}" -eq 0 ]; then
       fail "$zip: $text has $ends lines ending in CR LF"
+    fi
   done
   objdump=i686-w64-mingw32-objdump
   [[ $zip == *-windows-x86-64.zip ]] && objdump=x86_64-w64-mingw32-objdump
