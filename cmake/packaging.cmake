@@ -1,21 +1,105 @@
-# Packages made by `cpack -G DEB` and `cpack -G TGZ` in the build tree. The
-# name, version and description come from project(); the maintainer is set
-# here.
+# Packages made by cpack in the build tree: on Linux a Debian package and,
+# for the architectures Fedora builds for, an RPM (a tarball with
+# `cpack -G TGZ`); on Windows a ZIP. The name, version and summary come from
+# project(); the rest is set here. The packaged program is stripped; the
+# build tree's own keeps its symbols and any debugging information, under
+# the same build ID. (CPack's -dbgsym packages name the build tree in their
+# md5sums, so none is made.)
 set(STACK_PROBE_MAINTAINER "The stack-probe developers <stack-probe@users.invalid>")
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION [[
+stack-probe notes an address near the top of its main thread's stack and
+prints it, then descends level by level, each level a real stack frame
+holding about a twentieth of a 1 MiB stack, printing one line per level
+with the level's position and its distance from the top, until the stack
+is exhausted and the stack-overflow fault ends the process.]])
 set(CPACK_PACKAGE_CONTACT ${STACK_PROBE_MAINTAINER})
 set(CPACK_PACKAGE_VENDOR "The stack-probe developers")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_GENERATOR DEB TGZ)
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+set(CPACK_STRIP_FILES ON)
+# Archives take their times from SOURCE_DATE_EPOCH where it is set. The
+# Debian package's Depends are found when cpack runs, in this file:
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake)
+
+# The changelog's newest entry names the version being packaged.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with '${newest}', not version ${PROJECT_VERSION}")
 endif()
+
+if(WIN32)
+  # The target's name as tools/dist.sh knows it: windows-x86 or windows-x86-64.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(STACK_PROBE_WINDOWS_TARGET windows-x86-64)
+  else()
+    set(STACK_PROBE_WINDOWS_TARGET windows-x86)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${STACK_PROBE_WINDOWS_TARGET})
+  include(CPack)
+  return()
+endif()
+
+# The Debian architecture of the compiler's target, as dpkg names it. Without
+# dpkg there is only the tarball.
+find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
+if(NOT DPKG_ARCHITECTURE_PROGRAM)
+  message(STATUS "No dpkg-architecture (Debian: dpkg-dev): cpack makes a tarball only")
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  include(CPack)
+  return()
+endif()
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+                OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet} -qDEB_HOST_ARCH
+                OUTPUT_VARIABLE STACK_PROBE_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET RESULT_VARIABLE arch_status)
+if(NOT arch_status EQUAL 0 OR NOT STACK_PROBE_DEBIAN_ARCH)
+  message(FATAL_ERROR "dpkg-architecture (Debian: dpkg-dev) knows no architecture for ${target_triplet}")
+endif()
+# An RPM is made for the architectures Fedora builds for, under RPM's names.
+set(rpm_arches amd64=x86_64 arm64=aarch64 ppc64el=ppc64le s390x=s390x)
+list(FILTER rpm_arches INCLUDE REGEX "^${STACK_PROBE_DEBIAN_ARCH}=")
+string(REGEX REPLACE "^.*=" "" STACK_PROBE_RPM_ARCH "${rpm_arches}")
+
+set(CPACK_GENERATOR DEB)
+if(STACK_PROBE_RPM_ARCH)
+  list(APPEND CPACK_GENERATOR RPM)
+endif()
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${STACK_PROBE_DEBIAN_ARCH})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${STACK_PROBE_DEBIAN_ARCH})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_STACK_PROBE_BINARY_DIR ${PROJECT_BINARY_DIR})
+set(CPACK_STACK_PROBE_PROGRAM ${PROJECT_BINARY_DIR}/stack-probe)
+if(CMAKE_CROSSCOMPILING AND CMAKE_FIND_ROOT_PATH)
+  list(GET CMAKE_FIND_ROOT_PATH 0 target_root)
+  file(GLOB CPACK_STACK_PROBE_LIBRARY_DIRS LIST_DIRECTORIES true ${target_root}/lib ${target_root}/lib64)
+endif()
+
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${STACK_PROBE_RPM_ARCH})
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Development/Tools")
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${STACK_PROBE_MAINTAINER}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
+")
+# rpmbuild only lowers later file times to SOURCE_DATE_EPOCH; earlier ones,
+# such as a source file's own, are raised to it here too. This takes the
+# place of rpmbuild's own steps after the install, whose stripping and
+# compressing the build has done already.
+set(CPACK_RPM_SPEC_INSTALL_POST
+    [[[ -z $SOURCE_DATE_EPOCH ] || find %{buildroot} -exec touch -h -d @$SOURCE_DATE_EPOCH {} +]])
 include(CPack)

@@ -60,4 +60,31 @@ TEST(BinaryHardening, OptimisedBuildsUseCheckedFunctions)
 }
 #endif
 
+// Indirect branch tracking and the shadow stack are x86 features: the
+// executable is marked for both, and its functions begin with the marker
+// instruction that indirect branch tracking asks for.
+#if CONTROL_FLOW_PROTECTED_BUILD
+TEST(BinaryHardening, X86BuildsAreMarkedForControlFlowProtection)
+{
+    const std::string notes = readelf("--notes");
+    const std::size_t at = notes.find("x86 feature:");
+    ASSERT_NE(at, std::string::npos) << notes;
+    const std::string line = notes.substr(at, notes.find('\n', at) - at);
+    EXPECT_TRUE(has(line, "IBT")) << line;
+    EXPECT_TRUE(has(line, "SHSTK")) << line;
+}
+
+TEST(BinaryHardening, X86FunctionsBeginWithABranchTarget)
+{
+    ChildSetup setup;
+    setup.arguments = {"-d", "--no-show-raw-insn", STACK_PROBE_PATH};
+    const ChildResult result = run_child(OBJDUMP_PATH, setup);
+    ASSERT_TRUE(!result.signalled && result.exit_code == 0) << result.output;
+    const std::size_t at = result.output.find("<main>:\n");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    const std::string first = result.output.substr(at, result.output.find('\n', at + 9) - at);
+    EXPECT_TRUE(has(first, "endbr64") || has(first, "endbr32")) << first;
+}
+#endif
+
 } // namespace

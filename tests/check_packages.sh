@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build tree into a temporary prefix and packs it with CPack, and
-# checks that the install and both packages hold the program, its manual
-# page, the README and the licence. Prints what the Debian package holds.
+# checks that the install and both packages hold the program, its
+# compressed manual page, the README, the copyright file and the compressed
+# changelog. Prints what the Debian package holds.
 # check_packages.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -23,10 +24,11 @@ expect() { # expect WHAT LISTING PATH...
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 installed=$(cd "$work/prefix" && find . -type f | sort)
-expect install "$installed" bin/stack-probe share/man/man1/stack-probe.1 \
-  share/doc/stack-probe/README.md share/doc/stack-probe/LICENSE
+docs="share/doc/stack-probe/README.md share/doc/stack-probe/copyright share/doc/stack-probe/changelog.gz"
+# shellcheck disable=SC2086
+expect install "$installed" bin/stack-probe share/man/man1/stack-probe.1.gz $docs
 [ -x "$work/prefix/bin/stack-probe" ] || { echo "bin/stack-probe is not executable"; failed=1; }
-extra=$(grep -vE '^\./(bin/stack-probe|share/man/man1/stack-probe\.1|share/doc/stack-probe/(README\.md|LICENSE))$' <<<"$installed" || true)
+extra=$(grep -vE '^\./(bin/stack-probe|share/man/man1/stack-probe\.1\.gz|share/doc/stack-probe/(README\.md|copyright|changelog\.gz))$' <<<"$installed" || true)
 [ -z "$extra" ] || { echo "install holds more than it should:"; echo "$extra"; failed=1; }
 
 for generator in DEB TGZ; do
@@ -36,10 +38,10 @@ done
 deb=$(ls "$work"/packages/*.deb)
 tgz=$(ls "$work"/packages/*.tar.gz)
 deb_listing=$(dpkg-deb -c "$deb")
-expect "$(basename "$deb")" "$deb_listing" usr/bin/stack-probe usr/share/man/man1/stack-probe.1 \
-  usr/share/doc/stack-probe/README.md usr/share/doc/stack-probe/LICENSE
-expect "$(basename "$tgz")" "$(tar -tzf "$tgz")" bin/stack-probe share/man/man1/stack-probe.1 \
-  share/doc/stack-probe/README.md share/doc/stack-probe/LICENSE
+# shellcheck disable=SC2086
+expect "$(basename "$deb")" "$deb_listing" usr/bin/stack-probe usr/share/man/man1/stack-probe.1.gz $docs
+# shellcheck disable=SC2086
+expect "$(basename "$tgz")" "$(tar -tzf "$tgz")" bin/stack-probe share/man/man1/stack-probe.1.gz $docs
 dpkg-deb -f "$deb" Package Version Maintainer Description Depends | sed 's/^/  /'
 
 echo "--- $(basename "$deb") holds:"

@@ -1,0 +1,13 @@
+# Keeps the build's own directories out of what it makes, so that two builds
+# of the same sources in different places give the same bytes. Build times
+# come from SOURCE_DATE_EPOCH, which tools/dist.sh sets from the last commit.
+if(MSVC)
+  return()
+endif()
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+# GNU ld stamps Windows images with the link time unless told not to (or
+# given SOURCE_DATE_EPOCH).
+if(WIN32)
+  add_link_options(-Wl,--no-insert-timestamp)
+endif()

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Checks what tools/dist.sh made in dist/, as a distribution would:
+# - SHA256SUMS lists every artefact and each one matches it;
+# - a Debian package for each Linux target, each lintian-clean
+#   (lintian --fail-on error,warning);
+# - each RPM lists the program (rpm -qlp), and rpmlint finds no error but
+#   no-signature (signing is the publisher's step);
+# - hardening-check says yes to everything it can see in the amd64 and i386
+#   programs (its stack-clash pattern does not fit gcc's probe loop for a frame
+#   of constant size, so "unknown" there is left to the project's own test);
+# - a ZIP for each Windows target holding stack-probe.exe, README.txt and
+#   LICENSE.txt, the texts in CR LF, and a console program with a 1 MiB stack
+#   reservation, DYNAMIC_BASE and NX_COMPAT, and HIGH_ENTROPY_VA on x64;
+# - the same sources, copied to another directory and built there later,
+#   give the same bytes; a difference is named and shown by diffoscope.
+# A missing tool fails the check with the tool's name.
+#
+#   tools/check-dist.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dist=$root/dist
+export LC_ALL=C
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+missing=()
+for tool in sha256sum lintian dpkg-deb rpm rpmlint hardening-check unzip \
+  i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump diffoscope cmp; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "FAIL: missing tools: ${missing[*]}"
+  exit 1
+fi
+[ -f "$dist/SHA256SUMS" ] || { echo "FAIL: no $dist/SHA256SUMS; run tools/dist.sh"; exit 1; }
+cd "$dist" || exit 1
+
+# The sums: every file but SHA256SUMS listed once, and each one matching.
+listed=$(awk '{print $2}' SHA256SUMS | sort)
+present=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort)
+[ "$listed" = "$present" ] || fail "SHA256SUMS does not list exactly the files in dist/:
+$(diff <(echo "$listed") <(echo "$present"))"
+sha256sum --quiet -c SHA256SUMS || fail "sha256sum -c SHA256SUMS"
+
+# As many packages as there are targets of each kind.
+linux_targets=$((1 + $(find "$root/cmake/toolchains" -name 'linux-*.cmake' | wc -l)))
+windows_targets=$(find "$root/cmake/toolchains" -name 'windows-*.cmake' | wc -l)
+debs=(*.deb)
+zips=(*.zip)
+rpms=(*.rpm)
+[ -e "${debs[0]}" ] || debs=()
+[ -e "${zips[0]}" ] || zips=()
+[ -e "${rpms[0]}" ] || rpms=()
+[ "${#debs[@]}" -eq "$linux_targets" ] || fail "${#debs[@]} Debian packages for $linux_targets Linux targets"
+[ "${#zips[@]}" -eq "$windows_targets" ] || fail "${#zips[@]} ZIPs for $windows_targets Windows targets"
+[ "${#rpms[@]}" -gt 0 ] || fail "no RPM"
+
+# lintian takes a few seconds a package, so four packages are checked at once.
+for deb in "${debs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n; done
+  { lintian --fail-on error,warning "$deb" >"$work/$deb.lintian" 2>&1; echo $? >"$work/$deb.status"; } &
+done
+wait
+for deb in "${debs[@]}"; do
+  arch=$(dpkg-deb -f "$deb" Architecture)
+  [[ $deb == *_"$arch".deb ]] || fail "$deb says Architecture: $arch"
+  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "$deb has no Depends"
+  grep -v '^running with root privileges' "$work/$deb.lintian"
+  [ "$(cat "$work/$deb.status")" = 0 ] || fail "lintian $deb"
+  if [ "$arch" = amd64 ] || [ "$arch" = i386 ]; then
+    dpkg-deb -x "$deb" "$work/$arch"
+    report=$(hardening-check "$work/$arch/usr/bin/stack-probe" 2>&1)
+    status=$?
+    echo "${report//$work\//}"
+    if [ "$status" -ne 0 ] || grep -q ': no' <<<"$report"; then
+      fail "hardening-check $deb"
+    fi
+  fi
+done
+
+for rpm_file in "${rpms[@]}"; do
+  listing=$(rpm -qlp "$rpm_file" 2>/dev/null)
+  grep -qx /usr/bin/stack-probe <<<"$listing" || fail "$rpm_file does not hold /usr/bin/stack-probe"
+  report=$(rpmlint -c "$root/packaging/rpmlint.toml" "$rpm_file" 2>&1)
+  errors=$(grep -E ': E: ' <<<"$report" | grep -v ': E: no-signature$')
+  if [ -n "$errors" ] || ! grep -q ' packages and 0 specfiles checked' <<<"$report"; then
+    echo "$report"
+    fail "rpmlint $rpm_file"
+  fi
+done
+
+# line_ends FILE: how many of its lines end in CR LF, and how many there are, as "CRLF/LINES".
+line_ends() {
+  local lines crlf
+  lines=$(tr -cd '\n' <"$1" | wc -c)
+  crlf=$(grep -c $'\r$' "$1")
+  echo "$crlf/$lines"
+}
+for zip in "${zips[@]}"; do
+  top=${zip%.zip}
+  want=$(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/stack-probe.exe")
+  held=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+  [ "$held" = "$want" ] || fail "$zip holds:
+$held"
+  unzip -q -o "$zip" -d "$work/zip" || { fail "unzip $zip"; continue; }
+  for text in README.txt LICENSE.txt; do
+    ends=$(line_ends "$work/zip/$top/$text")
+    if [ "${ends%/*}" != "${ends#*/}" ] || [ "${ends#*/}" -eq 0 ]; then
+      fail "$zip: $text has $ends lines ending in CR LF"
+    fi
+  done
+  objdump=i686-w64-mingw32-objdump
+  [[ $zip == *-windows-x86-64.zip ]] && objdump=x86_64-w64-mingw32-objdump
+  headers=$("$objdump" -p "$work/zip/$top/stack-probe.exe")
+  field() { awk -v name="$1" '$1 == name {print $2; exit}' <<<"$headers"; }
+  want_flags=(DYNAMIC_BASE NX_COMPAT)
+  [ "$(field Magic)" = 020b ] && want_flags+=(HIGH_ENTROPY_VA)
+  [ "$(field Subsystem)" = 00000003 ] || fail "$zip: Subsystem $(field Subsystem), not 3 (console)"
+  [ $((16#$(field SizeOfStackReserve))) -eq $((0x100000)) ] ||
+    fail "$zip: SizeOfStackReserve $(field SizeOfStackReserve), not 0x100000"
+  flags=$(sed -n '/^DllCharacteristics/,/^[^[:space:]]/p' <<<"$headers")
+  for flag in "${want_flags[@]}"; do
+    grep -qw "$flag" <<<"$flags" || fail "$zip: DllCharacteristics lack $flag"
+  done
+  echo "$zip: $(field Magic) subsystem $(field Subsystem) stack $(field SizeOfStackReserve)" \
+    "$(grep -oE '[A-Z_]{6,}' <<<"$flags" | tr '\n' ' ')"
+done
+
+# The same sources elsewhere, built now: their artefacts must be these.
+copy=$work/reproduced-in-another-directory/stack-probe
+mkdir -p "$copy"
+(cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
+  tar -xf - -C "$copy"
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+if ! SOURCE_DATE_EPOCH=$epoch "$copy/tools/dist.sh" >"$work/reproduce.log" 2>&1; then
+  cat "$work/reproduce.log"
+  fail "the second build failed"
+else
+  again=$copy/dist
+  [ "$(ls "$dist")" = "$(ls "$again")" ] || fail "the second build made other files:
+$(diff <(ls "$dist") <(ls "$again"))"
+  for file in *; do
+    [ -f "$again/$file" ] || continue
+    if ! cmp -s "$file" "$again/$file"; then
+      fail "$file differs when built again in another directory"
+      diffoscope --text - "$file" "$again/$file" | head -n 200
+    fi
+  done
+fi
+
+if [ "$failed" -eq 0 ]; then
+  echo "check-dist: all checks passed for ${#debs[@]} Debian packages, ${#rpms[@]} RPMs and ${#zips[@]} ZIPs"
+fi
+exit "$failed"
