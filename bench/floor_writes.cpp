@@ -26,7 +26,8 @@ constexpr auto blank_line = [] {
 constexpr std::size_t START_TEXT = sizeof "First location on stack: \n" - 1;
 constexpr std::size_t LEVEL_TEXT = sizeof "Iteration = :  Stack Top/Bottom/Bytes:     \n" - 1;
 
-void* top_of_stack = nullptr;
+// The address of the entry function's first local, as the probe notes it.
+std::uintptr_t top_of_stack = 0;
 
 std::size_t digit_count(std::uintmax_t value, unsigned base)
 {
@@ -71,7 +72,7 @@ void write_line(std::size_t length)
     keep_in_frame(ballast);
     keep_in_frame(texts);
 
-    const auto top = reinterpret_cast<std::uintptr_t>(top_of_stack);
+    const std::uintptr_t top = top_of_stack;
     const auto bottom = reinterpret_cast<std::uintptr_t>(ballast + BALLAST_SIZE);
     const std::size_t level_width = digit_count(static_cast<std::uint32_t>(level), 10);
     write_line(LEVEL_TEXT + (level_width < 3 ? 3 : level_width) + grouped_hex_length(top) +
@@ -86,7 +87,10 @@ int main()
 {
     apply_stack_reservation();
     std::int32_t first_local;
-    top_of_stack = &first_local;
-    write_line(START_TEXT + grouped_hex_length(reinterpret_cast<std::uintptr_t>(top_of_stack)));
+    // main never returns, so first_local outlives every use of its address.
+    // cppcheck-suppress danglingLifetime
+    top_of_stack = reinterpret_cast<std::uintptr_t>(&first_local);
+    // cppcheck-suppress danglingLifetime
+    write_line(START_TEXT + grouped_hex_length(top_of_stack));
     sink(0);
 }
