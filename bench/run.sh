@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ and runs them (Linux):
-#   1. whole runs of the probe, to /dev/null and to a file, against the floor
-#      program, in alternation;
+#   1. whole runs of the probe against its two floors, in alternation: the
+#      silent floor, and the floor that writes lines of the same length; once
+#      with the output to /dev/null and once to a file;
 #   2. the grouped-hex formatter per call and per digit, beside a reference;
 #   3. the descent with 1, 2, 4 and 8 MiB stacks.
 #
@@ -28,11 +29,15 @@ echo
 echo "- $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, Linux $(uname -r)"
 echo "- $(c++ --version | head -n 1), Release build"
 echo
-echo "## Whole run, 1 MiB stack"
-echo
-"$base/bench/whole_run" "$rounds" floor="$base/stack-probe-floor" \
-  probe-to-null="$base/stack-probe:null" probe-to-file="$base/stack-probe:file"
-echo
+for target in null file; do
+  where=/dev/null
+  [ "$target" = null ] || where="a file"
+  echo "## Whole run, 1 MiB stack, output to $where"
+  echo
+  "$base/bench/whole_run" --bases=2 "$rounds" floor="$base/stack-probe-floor" \
+    floor-writes="$base/stack-probe-floor-writes:$target" probe="$base/stack-probe:$target"
+  echo
+done
 echo "## Formatter"
 echo
 "$base/bench/format_bench" --benchmark_min_time=0.5 2>/dev/null

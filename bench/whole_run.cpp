@@ -1,8 +1,9 @@
 // Runs whole programs to their end, in alternation, and reports for each the
 // median wall time, CPU time, minor page faults and peak resident size, and
-// the median of its paired ratios to the first program.
+// the median of its paired ratios to each of the first BASES programs (1 by
+// default).
 //
-//   whole_run ROUNDS NAME=PATH[:null|:file] ...
+//   whole_run [--bases=BASES] ROUNDS NAME=PATH[:null|:file] ...
 //
 // ":null" sends standard output to /dev/null, ":file" to a file that is read
 // back to count the levels printed (lines after the first); the default is
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -135,18 +137,29 @@ double median_ratio(const std::vector<Sample>& samples, const std::vector<Sample
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: whole_run ROUNDS NAME=PATH[:null|:file] ...\n");
+    int first = 1;
+    long bases = 1;
+    if (argc > 1 && std::strncmp(argv[1], "--bases=", 8) == 0) {
+        bases = std::strtol(argv[1] + 8, nullptr, 10);
+        ++first;
+    }
+    if (argc < first + 2) {
+        std::fprintf(stderr,
+                     "usage: whole_run [--bases=BASES] ROUNDS NAME=PATH[:null|:file] ...\n");
         return 2;
     }
-    const long rounds = std::strtol(argv[1], nullptr, 10);
+    const long rounds = std::strtol(argv[first], nullptr, 10);
     if (rounds < 1) {
         std::fprintf(stderr, "whole_run: ROUNDS must be at least 1\n");
         return 2;
     }
     std::vector<Subject> subjects;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         subjects.push_back(parse_subject(argv[i]));
+    }
+    if (bases < 1 || static_cast<std::size_t>(bases) > subjects.size()) {
+        std::fprintf(stderr, "whole_run: BASES must be from 1 to the number of programs\n");
+        return 2;
     }
     char output_path[] = "/tmp/whole-run-output-XXXXXX";
     close(mkstemp(output_path));
@@ -162,22 +175,33 @@ int main(int argc, char** argv)
     }
     unlink(output_path);
 
+    const auto base_count = static_cast<std::size_t>(bases);
     std::printf(
         "| run | median wall ms | median CPU ms | median minor faults | median peak RSS KiB "
-        "| levels | wall ratio | faults ratio |\n");
-    std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+        "| levels |");
+    for (std::size_t b = 0; b < base_count; ++b) {
+        std::printf(" wall ratio to %s | faults ratio to %s |", subjects[b].name.c_str(),
+                    subjects[b].name.c_str());
+    }
+    std::printf("\n| --- | ---: | ---: | ---: | ---: | ---: |");
+    for (std::size_t b = 0; b < base_count; ++b) {
+        std::printf(" ---: | ---: |");
+    }
+    std::printf("\n");
     for (std::size_t i = 0; i < subjects.size(); ++i) {
         const std::vector<Sample>& s = samples[i];
         const long levels = s.front().levels;
         const std::string level_text = levels >= 0 ? std::to_string(levels) : std::string("-");
-        std::printf("| %s | %.3f | %.3f | %.0f | %.0f | %s | %.3f | %.3f |\n",
-                    subjects[i].name.c_str(), median(column(s, &Sample::wall_ms)),
-                    median(column(s, &Sample::cpu_ms)), median(column(s, &Sample::minor_faults)),
-                    median(column(s, &Sample::peak_rss_kib)), level_text.c_str(),
-                    median_ratio(s, samples[0], &Sample::wall_ms),
-                    median_ratio(s, samples[0], &Sample::minor_faults));
+        std::printf("| %s | %.3f | %.3f | %.0f | %.0f | %s |", subjects[i].name.c_str(),
+                    median(column(s, &Sample::wall_ms)), median(column(s, &Sample::cpu_ms)),
+                    median(column(s, &Sample::minor_faults)),
+                    median(column(s, &Sample::peak_rss_kib)), level_text.c_str());
+        for (std::size_t b = 0; b < base_count; ++b) {
+            std::printf(" %.3f | %.3f |", median_ratio(s, samples[b], &Sample::wall_ms),
+                        median_ratio(s, samples[b], &Sample::minor_faults));
+        }
+        std::printf("\n");
     }
-    std::printf("\n%ld rounds; ratios are medians of each round's ratio to %s.\n", rounds,
-                subjects[0].name.c_str());
+    std::printf("\n%ld rounds; ratios are medians of each round's ratio.\n", rounds);
     return 0;
 }

@@ -2,6 +2,7 @@
 # the README and the licence.
 include(GNUInstallDirs)
 
+include(${PROJECT_SOURCE_DIR}/cmake/manual_figures.cmake)
 configure_file(${PROJECT_SOURCE_DIR}/man/stack-probe.1.in ${PROJECT_BINARY_DIR}/stack-probe.1 @ONLY)
 
 # On Windows they lie side by side, README.txt and LICENSE.txt with Windows

@@ -17,5 +17,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # which touches each 4 KiB page from the top, before it moves the stack
 # pointer.
 set(STACK_PROBE_FRAME_FLAGS "")
-# Tests run under Wine, in a prefix of the build tree's own.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+# Tests run under Wine, in the one prefix that all build trees share.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run.sh --shared)

@@ -1,0 +1,42 @@
+# The figures the manual page states, made from the build's own stack size:
+#   STACK_PROBE_MANUAL_STACK      "1,048,576 bytes (1 MiB)"
+#   STACK_PROBE_MANUAL_STACK_SIZE "1 MiB", or the bytes where no unit fits
+#   STACK_PROBE_MANUAL_BALLAST    "52,428", the bytes each level holds
+
+# Sets `out` to the decimal `number` with a comma between groups of three digits.
+function(stack_probe_grouped_decimal number out)
+  set(text "")
+  while(number GREATER_EQUAL 1000)
+    math(EXPR group "${number} % 1000")
+    math(EXPR number "${number} / 1000")
+    string(LENGTH "${group}" digits)
+    if(digits EQUAL 1)
+      set(group "00${group}")
+    elseif(digits EQUAL 2)
+      set(group "0${group}")
+    endif()
+    set(text ",${group}${text}")
+  endwhile()
+  set(${out} "${number}${text}" PARENT_SCOPE)
+endfunction()
+
+math(EXPR stack_probe_ballast "${STACK_PROBE_RESERVATION} / 20")
+stack_probe_grouped_decimal(${STACK_PROBE_RESERVATION} stack_probe_stack_bytes)
+stack_probe_grouped_decimal(${stack_probe_ballast} STACK_PROBE_MANUAL_BALLAST)
+math(EXPR stack_probe_mib_rest "${STACK_PROBE_RESERVATION} % 1048576")
+math(EXPR stack_probe_kib_rest "${STACK_PROBE_RESERVATION} % 1024")
+set(stack_probe_in_units "")
+if(stack_probe_mib_rest EQUAL 0)
+  math(EXPR stack_probe_units "${STACK_PROBE_RESERVATION} / 1048576")
+  set(stack_probe_in_units "${stack_probe_units} MiB")
+elseif(stack_probe_kib_rest EQUAL 0)
+  math(EXPR stack_probe_units "${STACK_PROBE_RESERVATION} / 1024")
+  set(stack_probe_in_units "${stack_probe_units} KiB")
+endif()
+if(stack_probe_in_units)
+  set(STACK_PROBE_MANUAL_STACK "${stack_probe_stack_bytes} bytes (${stack_probe_in_units})")
+  set(STACK_PROBE_MANUAL_STACK_SIZE "${stack_probe_in_units}")
+else()
+  set(STACK_PROBE_MANUAL_STACK "${stack_probe_stack_bytes} bytes")
+  set(STACK_PROBE_MANUAL_STACK_SIZE "${stack_probe_stack_bytes} bytes")
+endif()
