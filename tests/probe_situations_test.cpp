@@ -114,6 +114,10 @@ class ProbeSituation : public testing::TestWithParam<Situation> {};
 TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
 {
     const Situation& situation = GetParam();
+    if (situation.setup.stack_limit && child_stack_sized_by_emulator()) {
+        GTEST_SKIP() << "under qemu-user the emulator maps the program's stack at its own size "
+                        "before the program starts, so a stack limit set for it sizes nothing";
+    }
     const ChildResult result = run_child(STACK_PROBE_PATH, situation.setup);
     ASSERT_FALSE(result.timed_out);
     if (situation.end == End::broken_pipe) {
