@@ -51,8 +51,9 @@ std::vector<StatedFrame> stated_frames_of_descend(const std::string& report)
 //
 // - x86 and x86-64 (Linux and Windows): `call` pushes the return address,
 //   4 or 8 bytes, onto the stack. gcc counts it in the frame it states;
-//   clang states the frame below it. The ABIs keep the stack 16-byte aligned
-//   at every call, so the frame with its return address is a multiple of 16.
+//   clang states the frame below it. The stack is 16-byte aligned at every
+//   call (the x86-64 ABIs ask for it; on 32-bit x86 it is gcc's default), so
+//   the frame with its return address is a multiple of 16.
 // - AArch64, 32-bit ARM, POWER, IBM Z, MIPS and RISC-V: the call leaves the
 //   return address in a register (x30, lr, LR, r14, ra), and descend saves it
 //   inside its own frame, which the stated figure holds. The callee's save
