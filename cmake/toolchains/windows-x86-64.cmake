@@ -18,4 +18,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # pointer.
 set(STACK_PROBE_FRAME_FLAGS "")
 # Tests run under Wine, in a prefix of the build tree's own.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine-run.sh
+                                  ${CMAKE_BINARY_DIR}/wineprefix)
