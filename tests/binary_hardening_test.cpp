@@ -12,6 +12,7 @@ std::string readelf(const std::string& option)
 {
     ChildSetup setup;
     setup.arguments = {"-W", option, STACK_PROBE_PATH};
+    setup.host_program = true;
     const ChildResult result = run_child(READELF_PATH, setup);
     EXPECT_TRUE(!result.signalled && result.exit_code == 0) << "readelf " << option;
     EXPECT_FALSE(result.output.empty()) << "readelf " << option;
@@ -77,6 +78,7 @@ TEST(BinaryHardening, X86BuildsAreMarkedForControlFlowProtection)
 TEST(BinaryHardening, X86FunctionsBeginWithABranchTarget)
 {
     ChildSetup setup;
+    setup.host_program = true;
     setup.arguments = {"-d", "--no-show-raw-insn", STACK_PROBE_PATH};
     const ChildResult result = run_child(OBJDUMP_PATH, setup);
     ASSERT_TRUE(!result.signalled && result.exit_code == 0) << result.output;

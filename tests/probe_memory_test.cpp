@@ -92,6 +92,7 @@ TEST(ProbeMemory, OneScratchBlockPerDigitAndEveryOneGivenBack)
                        "--trace-malloc=yes",
                        std::string("--log-file=") + log_path,
                        STACK_PROBE_PATH};
+    setup.host_program = true;
     const ChildResult result = run_child(VALGRIND_PATH, setup);
     std::ifstream file(log_path);
     const std::string log{std::istreambuf_iterator<char>(file), {}};

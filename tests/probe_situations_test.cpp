@@ -115,6 +115,10 @@ class ProbeSituation : public testing::TestWithParam<Situation> {};
 TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
 {
     const Situation& situation = GetParam();
+    if (situation.setup.stack_limit && child_stack_sized_by_emulator()) {
+        GTEST_SKIP() << "under qemu-user the emulator maps the program's stack at its own size "
+                        "before the program starts, so a stack limit set for it sizes nothing";
+    }
     const ChildResult result = run_child(STACK_PROBE_PATH, situation.setup);
     if (!result.refused_setup.empty()) {
         GTEST_SKIP() << result.refused_setup;

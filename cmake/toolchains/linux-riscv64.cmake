@@ -1,7 +1,8 @@
-# 64-bit RISC-V Linux with Debian's cross compiler (g++-riscv64-linux-gnu). The tests run
-# under qemu-user (qemu-user) with the target's libraries, and with a guest
-# stack of the reservation: the emulator maps the guest's stack before the
-# program starts, so the program's own stack limit does not size it there.
+# 64-bit RISC-V Linux, built with Debian's cross compiler (Debian:
+# g++-riscv64-linux-gnu). The tests run it under qemu-user (Debian: qemu-user)
+# with the target's libraries and a guest stack of the reservation: the
+# emulator maps the guest's stack before the program starts, so there the
+# program's own stack limit does not size it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(CMAKE_C_COMPILER riscv64-linux-gnu-gcc)
@@ -17,4 +18,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(STACK_PROBE_FRAME_FLAGS -fstack-clash-protection)
 set(STACK_PROBE_FRAMES_UNPROBED "gcc 12 sets up a large frame in one step on RISC-V")
 find_program(STACK_PROBE_QEMU qemu-riscv64)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/riscv64-linux-gnu -s ${STACK_PROBE_RESERVATION})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/riscv64-linux-gnu
+                                  -s ${STACK_PROBE_RESERVATION})

@@ -63,6 +63,9 @@ struct ChildSetup {
     // as one packet and holds four, so the child can be at most four writes
     // ahead of the reader when it stops.
     std::size_t lines_before_closing = 0;
+    // A program of the build machine (readelf, valgrind): started as it is,
+    // never through the emulator that runs this build's own programs.
+    bool host_program = false;
 };
 
 struct ChildResult {
@@ -82,6 +85,11 @@ struct ChildResult {
 // limit, fixed addresses), says so in refused_setup instead, for the caller
 // to skip its test with that reason.
 ChildResult run_child(const std::string& program, const ChildSetup& setup);
+
+// Whether this build's programs run under an emulator that maps their stack
+// itself before they start (qemu-user), so that a stack limit set for the
+// child does not size the stack they descend through.
+bool child_stack_sized_by_emulator();
 
 // Whether the child ended the way an unhandled stack overflow ends a
 // process here: SIGSEGV on POSIX, the status 0xC00000FD on Windows.

@@ -1,5 +1,7 @@
 #include "support/child_process.hpp"
 
+#include "child_emulator.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,11 +210,30 @@ Output open_output(const ChildSetup& setup)
     _exit(127);
 }
 
+// The words that start `program`: this build's programs through the emulator
+// that runs them here (none where they run natively).
+std::vector<std::string> command_for(const std::string& program, const ChildSetup& setup)
+{
+    std::vector<std::string> command;
+    if (!setup.host_program) {
+        for (const char* const* word = CHILD_EMULATOR; *word != nullptr; ++word) {
+            command.emplace_back(*word);
+        }
+    }
+    command.push_back(program);
+    return command;
+}
+
 } // namespace
+
+bool child_stack_sized_by_emulator()
+{
+    return CHILD_EMULATOR[0] != nullptr;
+}
 
 ChildResult run_child(const std::string& program, const ChildSetup& setup)
 {
-    std::vector<std::string> arguments{program};
+    std::vector<std::string> arguments = command_for(program, setup);
     arguments.insert(arguments.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<std::string> environment = setup.environment;
     const std::vector<char*> argv = c_strings(arguments);
@@ -225,7 +246,8 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
 
     const pid_t pid = fork();
     if (pid == 0) {
-        become_child(program, argv.data(), envp.data(), setup, stack, output.child_fd, report[1]);
+        become_child(arguments.front(), argv.data(), envp.data(), setup, stack, output.child_fd,
+                     report[1]);
     }
     EXPECT_GT(pid, 0) << "fork failed";
     if (output.child_fd >= 0) {

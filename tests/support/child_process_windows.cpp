@@ -130,6 +130,11 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     return result;
 }
 
+bool child_stack_sized_by_emulator()
+{
+    return false;
+}
+
 bool ended_by_stack_overflow(const ChildResult& result)
 {
     return result.exit_code == STACK_OVERFLOW_STATUS;

@@ -1,0 +1,105 @@
+// Holds the built program's levels against what its compiler says of them:
+// the frame of descend is set up page by page, and the step between two
+// levels is the frame the compiler states plus what the call adds.
+#include "support/child_process.hpp"
+#include "support/frame_set_up.hpp"
+#include "support/probe_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::string read_file(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << "cannot read " << path;
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The compiler's statement of one frame: "PLACE:FUNCTION<tab>BYTES<tab>KIND".
+struct StatedFrame {
+    std::string line;
+    long long bytes = 0;
+    std::string kind; // "static": one fixed size
+};
+
+// The statements of descend's frame in `report`, however the compiler
+// names it ("void descend(int32_t)", "descend", "_Z7descendi").
+std::vector<StatedFrame> stated_frames_of_descend(const std::string& report)
+{
+    static const std::regex entry(
+        R"(^(.*(?:[:\s]descend(?:\(.*\))?|_Z7descendi[.\w]*))\t(\d+)\t(\S+)\r?$)");
+    std::vector<StatedFrame> frames;
+    std::istringstream lines(report);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, match, entry)) {
+            frames.push_back({line, std::stoll(match[2]), match[3]});
+        }
+    }
+    return frames;
+}
+
+// What one call of descend adds to a level beyond the frame its compiler
+// states, and the alignment each level's frame keeps.
+//
+// - x86 and x86-64 (Linux and Windows): `call` pushes the return address,
+//   4 or 8 bytes, onto the stack. gcc counts it in the frame it states;
+//   clang states the frame below it. The stack is 16-byte aligned at every
+//   call (the x86-64 ABIs ask for it; on 32-bit x86 it is gcc's default), so
+//   the frame with its return address is a multiple of 16.
+// - AArch64, 32-bit ARM, POWER, IBM Z, MIPS and RISC-V: the call leaves the
+//   return address in a register (x30, lr, LR, r14, ra), and descend saves it
+//   inside its own frame, which the stated figure holds. The callee's save
+//   areas that these ABIs put in the caller's frame (the back chain and
+//   return address words on POWER, the 160-byte register save area on
+//   IBM Z) are part of descend's frame and of its figure too. The call adds
+//   nothing; the ABIs round each frame to 16 bytes, and to 8 on 32-bit ARM
+//   (AAPCS) and IBM Z.
+constexpr long long RETURN_ADDRESS_NOT_STATED =
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__clang__)
+    sizeof(void*);
+#else
+    0;
+#endif
+
+constexpr long long FRAME_ALIGNMENT =
+#if defined(__arm__) || defined(__s390x__)
+    8;
+#else
+    16;
+#endif
+
+TEST(ProbeFrame, StepIsTheStatedFramePlusWhatTheCallAdds)
+{
+    const std::vector<StatedFrame> frames = stated_frames_of_descend(read_file(FRAME_SIZES_PATH));
+    ASSERT_EQ(frames.size(), 1U) << "the compiler states descend's frame once";
+    const StatedFrame& frame = frames.front();
+    EXPECT_EQ(frame.kind, "static") << frame.line;
+
+    ChildSetup setup;
+    const ProbeOutput out = parse_probe_output(run_child(STACK_PROBE_PATH, setup).output);
+    ASSERT_GE(out.levels.size(), 2U);
+    const long long step = level_step(out);
+    EXPECT_EQ(step, frame.bytes + RETURN_ADDRESS_NOT_STATED) << frame.line;
+    EXPECT_EQ(step % FRAME_ALIGNMENT, 0) << "step " << step;
+}
+
+TEST(ProbeFrame, LargeFrameIsTouchedPageByPageAsItIsSetUp)
+{
+#if defined(FRAMES_UNPROBED)
+    GTEST_SKIP() << "the compiler cannot probe frames here: " << FRAMES_UNPROBED;
+#endif
+    const FrameSetUp set_up = read_frame_set_up(read_file(DESCEND_DISASSEMBLY_PATH));
+    ASSERT_GT(set_up.stack_moves, 0U) << "no move of the stack pointer read for " << set_up.format;
+    EXPECT_EQ(set_up.unprobed_move, "")
+        << "descend moves the stack pointer down by more than a page without touching each page";
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// Reads from objdump's disassembly of a function how the function sets up
+// its stack frame: how far each instruction moves the stack pointer down,
+// and whether the pages of a large frame are touched one by one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The page size that probes of a large frame step by.
+inline constexpr long long PROBE_PAGE_SIZE = 4096;
+
+struct FrameSetUp {
+    std::string format;          // objdump's file format, e.g. "elf64-littleaarch64"
+    std::size_t stack_moves = 0; // instructions that move the stack pointer down
+    std::string unprobed_move;   // the first that moves it by more than a page with
+                                 // no page-by-page probe before it; empty if none
+};
+
+// Reads the instructions of the one function in `disassembly` up to its
+// first call of anything but a stack-probing routine (___chkstk_ms). A move
+// of the stack pointer by a register's value counts as more than a page. A
+// probe before a move is a call of a stack-probing routine, or a loop that
+// steps by one page.
+FrameSetUp read_frame_set_up(const std::string& disassembly);
