@@ -30,10 +30,10 @@ run_one() {
   fi
   local total=${summary##* } failed skipped
   failed=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
-  skipped=$(grep -cE '^ *[0-9]+ - .* \(Skipped\)$' "$log")
+  skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
   local passed=$((total - failed - skipped))
   echo "$name: $passed passed, $failed failed, $skipped skipped, $seconds s"
-  [ "$failed" -eq 0 ] || grep -E '^ *[0-9]+ - .* \((Failed|Timeout|SEGFAULT|Not Run|Exception|Subprocess aborted)\)' "$log" | sed 's/^ */    /'
+  [ "$failed" -eq 0 ] || grep -E '^[[:space:]]*[0-9]+ - .* \((Failed|Timeout|SEGFAULT|Not Run|Exception|Subprocess aborted)\)' "$log" | sed -E 's/^[[:space:]]*/    /'
   echo "$name $passed $failed $skipped" >"$out/$name.counts"
 }
 
