@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Stack space each level holds and never touches: a twentieth of the stack.
+// Stack space each level holds and the program never uses (setting up the
+// frame touches each of its pages once): a twentieth of the stack.
 inline constexpr std::size_t BALLAST_SIZE = STACK_RESERVATION / 20;
 
 // Size of each of a level's two text buffers.
