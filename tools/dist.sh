@@ -44,7 +44,19 @@ build_target() {
   rm -rf "$dir/packages"
   cmake -S "$root" -B "$dir" "${args[@]}" &&
     cmake --build "$dir" -j 1 &&
-    (cd "$dir" && cpack -B "$dir/packages")
+    pack "$dir"
+}
+
+# Packs a build tree into its packages/ folder. cpack works in a temporary
+# folder, since CPack refuses to make an RPM under a path with a space.
+pack() {
+  local dir=$1 packing status=0
+  packing=$(mktemp -d) || return
+  (cd "$dir" && cpack -B "$packing") &&
+    mkdir -p "$dir/packages" &&
+    find "$packing" -maxdepth 1 -type f -exec mv -t "$dir/packages" {} + || status=$?
+  rm -rf "$packing"
+  return "$status"
 }
 
 rm -rf "$out" "$work/dist.new" "$work"/*.status
@@ -71,8 +83,8 @@ for name in "${names[@]}"; do
     failed=1
     continue
   fi
-  # shellcheck disable=SC2086
-  cp $made "$work/dist.new/"
+  find "$work/$name/packages" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.rpm' -o -name '*.zip' \) \
+    -exec cp -t "$work/dist.new/" {} +
 done
 [ "$failed" -eq 0 ] || exit 1
 
