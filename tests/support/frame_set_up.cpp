@@ -70,6 +70,23 @@ bool calls_stack_probe(const Instruction& instruction)
     return std::regex_search(instruction.operands, probe);
 }
 
+// A call that reads its own address into a register (32-bit x86 position
+// independent code): no frame is set up by it, so reading goes on.
+bool calls_pc_thunk(const Instruction& instruction)
+{
+    static const std::regex thunk("get_pc_thunk");
+    return std::regex_search(instruction.operands, thunk);
+}
+
+// Whether the instruction reads or writes memory: it names a memory operand
+// and is not one that only computes an address.
+bool accesses_memory(const Instruction& instruction)
+{
+    static const std::regex address_only("lea[lq]?|la|lay|larl|adr|adrp");
+    return instruction.operands.find_first_of("([") != std::string::npos &&
+           !std::regex_match(instruction.mnemonic, address_only);
+}
+
 bool steps_by_a_page(const Instruction& instruction)
 {
     static const std::regex page(
@@ -88,15 +105,18 @@ unsigned long long branch_target(const Instruction& instruction, const std::stri
     return 0;
 }
 
+// What stack_move says of a move by a register's value: more than a page.
+constexpr long long MOVE_BY_REGISTER = PROBE_PAGE_SIZE + 1;
+
 // How far one instruction moves the stack pointer down: 0 for not at all,
-// and more than a page for a move by a register's value.
+// MOVE_BY_REGISTER for a move by a register's value.
 long long stack_move(const Instruction& instruction, const StackMoves& moves)
 {
     const std::string text = instruction.mnemonic + " " + instruction.operands;
     std::smatch match;
     for (const std::regex& by_register : moves.by_register) {
         if (std::regex_search(text, by_register)) {
-            return PROBE_PAGE_SIZE + 1;
+            return MOVE_BY_REGISTER;
         }
     }
     for (const std::regex& by_bytes : moves.by_bytes) {
@@ -108,18 +128,36 @@ long long stack_move(const Instruction& instruction, const StackMoves& moves)
     return 0;
 }
 
-// Whether `branch` closes a loop, over instructions read so far, that steps
-// by one page.
-bool closes_page_loop(const Instruction& branch, const std::string& function,
-                      const std::vector<Instruction>& read)
+// A loop that a backward branch closes. It is a page loop when its body
+// steps by one page and reads or writes memory.
+struct Loop {
+    bool closed = false;      // the branch goes back within the function
+    bool steps = false;       // the body steps by one page
+    bool touches = false;     // the body reads or writes memory
+    bool moves_stack = false; // the body moves the stack pointer itself
+};
+
+// The loop that the branch `read[last]` closes, if it goes back. On MIPS the
+// instruction after a branch (its delay slot) belongs to the body.
+Loop loop_closed_by(const std::vector<Instruction>& read, std::size_t last,
+                    const std::string& function, const StackMoves& moves, bool delay_slot)
 {
+    const Instruction& branch = read[last];
     const unsigned long long target = branch_target(branch, function);
     if (target == 0 || target >= branch.address) {
-        return false;
+        return {};
     }
-    return std::ranges::any_of(read, [target](const Instruction& earlier) {
-        return earlier.address >= target && steps_by_a_page(earlier);
-    });
+    const std::size_t end = std::min(read.size(), last + (delay_slot ? 2 : 1));
+    Loop loop{.closed = true};
+    for (std::size_t i = 0; i < end; ++i) {
+        if (read[i].address < target) {
+            continue;
+        }
+        loop.steps = loop.steps || steps_by_a_page(read[i]);
+        loop.touches = loop.touches || accesses_memory(read[i]);
+        loop.moves_stack = loop.moves_stack || stack_move(read[i], moves) > 0;
+    }
+    return loop;
 }
 
 // One line of objdump's output, when it is an instruction.
@@ -135,39 +173,82 @@ std::optional<Instruction> instruction_of(const std::string& line)
                        std::regex_replace(std::string(match[3]), comment, "")};
 }
 
-} // namespace
+// What objdump says of the one function it disassembled: its file format,
+// its name, and its instructions up to the first call that is not part of
+// setting up its frame, each with its line.
+struct Listing {
+    std::string format;
+    std::string function;
+    std::vector<Instruction> instructions;
+    std::vector<std::string> lines;
+};
 
-FrameSetUp read_frame_set_up(const std::string& disassembly)
+Listing read_listing(const std::string& disassembly)
 {
     static const std::regex format_line(R"(file format (\S+))");
     static const std::regex function_line(R"(^[0-9a-f]+ <([^>]+)>:$)");
-
-    FrameSetUp set_up;
-    StackMoves moves;
-    std::string function;
-    std::vector<Instruction> read;
-    bool probed_ahead = false;
+    Listing listing;
     std::istringstream lines(disassembly);
     std::string line;
     std::smatch match;
     while (std::getline(lines, line)) {
         if (std::regex_search(line, match, format_line)) {
-            set_up.format = match[1];
-            moves = stack_moves_of(set_up.format);
+            listing.format = match[1];
         } else if (std::regex_match(line, match, function_line)) {
-            function = match[1];
+            listing.function = match[1];
         } else if (const std::optional<Instruction> instruction = instruction_of(line)) {
-            if (is_call(instruction->mnemonic) && !calls_stack_probe(*instruction)) {
+            if (is_call(instruction->mnemonic) && !calls_stack_probe(*instruction) &&
+                !calls_pc_thunk(*instruction)) {
                 break;
             }
-            read.push_back(*instruction);
-            probed_ahead = probed_ahead || is_call(instruction->mnemonic) ||
-                           closes_page_loop(*instruction, function, read);
-            const long long bytes = stack_move(*instruction, moves);
-            set_up.stack_moves += bytes > 0 ? 1 : 0;
-            if (bytes > PROBE_PAGE_SIZE && !probed_ahead && set_up.unprobed_move.empty()) {
-                set_up.unprobed_move = line;
-            }
+            listing.instructions.push_back(*instruction);
+            listing.lines.push_back(line);
+        }
+    }
+    return listing;
+}
+
+} // namespace
+
+FrameSetUp read_frame_set_up(const std::string& disassembly)
+{
+    const Listing listing = read_listing(disassembly);
+    const std::vector<Instruction>& read = listing.instructions;
+    const std::string& function = listing.function;
+    const StackMoves moves = stack_moves_of(listing.format);
+    FrameSetUp set_up;
+    set_up.format = listing.format;
+
+    // A call of a stack-probing routine, or a page loop that leaves the stack
+    // pointer alone and touches the pages below it, probes ahead of the
+    // moves that follow. A page loop that moves the stack pointer itself
+    // probes as it goes, and what it leaves to move by a number of bytes
+    // must be at most a page; a move to a register's value after it takes
+    // the stack pointer to where the loop stopped.
+    const bool delay_slot = set_up.format.find("mips") != std::string::npos;
+    bool probed_ahead = false;
+    bool after_stepping_loop = false;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const Instruction& instruction = read[i];
+        if (calls_stack_probe(instruction)) {
+            probed_ahead = true;
+        }
+        const Loop loop = loop_closed_by(read, i, function, moves, delay_slot);
+        const bool page_loop = loop.closed && loop.steps && loop.touches;
+        if (page_loop) {
+            probed_ahead = probed_ahead || !loop.moves_stack;
+            after_stepping_loop = after_stepping_loop || loop.moves_stack;
+        }
+        // A loop that moves the stack pointer again and again without
+        // touching memory moves it past pages it never touches.
+        const bool untouched_loop = loop.closed && loop.moves_stack && !loop.touches;
+        const long long bytes = stack_move(instruction, moves);
+        set_up.stack_moves += bytes > 0 ? 1 : 0;
+        const bool to_loop_end = after_stepping_loop && bytes == MOVE_BY_REGISTER;
+        const bool unprobed =
+            untouched_loop || (bytes > PROBE_PAGE_SIZE && !probed_ahead && !to_loop_end);
+        if (unprobed && set_up.unprobed_move.empty()) {
+            set_up.unprobed_move = listing.lines[i];
         }
     }
     return set_up;

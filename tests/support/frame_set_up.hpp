@@ -17,8 +17,14 @@ struct FrameSetUp {
 };
 
 // Reads the instructions of the one function in `disassembly` up to its
-// first call of anything but a stack-probing routine (___chkstk_ms). A move
-// of the stack pointer by a register's value counts as more than a page. A
-// probe before a move is a call of a stack-probing routine, or a loop that
-// steps by one page.
+// first call of anything but a stack-probing routine (___chkstk_ms) or a
+// 32-bit x86 program-counter thunk. A move of the stack pointer by a
+// register's value counts as more than a page. A page loop steps by one page
+// and reads or writes memory. A move of more than a page is probed when a
+// stack-probing routine was called before it, or a page loop that leaves
+// the stack pointer alone touched the pages ahead of it (how far that loop
+// reaches is not compared with the move). After a page loop that moves the
+// stack pointer itself, only a move to a register's value (to where the
+// loop stopped) may exceed a page. A loop that moves the stack pointer
+// without touching memory is never probed.
 FrameSetUp read_frame_set_up(const std::string& disassembly);
