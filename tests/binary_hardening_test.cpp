@@ -24,6 +24,14 @@ bool has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The line of `text` from the first `marker` to its end; empty when `text`
+// holds no `marker`.
+std::string line_from(const std::string& text, const std::string& marker)
+{
+    const std::size_t at = text.find(marker);
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+}
+
 TEST(BinaryHardening, IsAPositionIndependentExecutable)
 {
     EXPECT_TRUE(has(readelf("--file-header"), "DYN ("));
@@ -40,9 +48,8 @@ TEST(BinaryHardening, HasFullRelroWithImmediateBinding)
 TEST(BinaryHardening, StackIsNotExecutable)
 {
     const std::string headers = readelf("--program-headers");
-    const std::size_t at = headers.find("GNU_STACK");
-    ASSERT_NE(at, std::string::npos) << headers;
-    const std::string line = headers.substr(at, headers.find('\n', at) - at);
+    const std::string line = line_from(headers, "GNU_STACK");
+    ASSERT_FALSE(line.empty()) << headers;
     EXPECT_TRUE(has(line, " RW ")) << line;
     EXPECT_FALSE(has(line, "RWE")) << line;
 }
@@ -68,9 +75,8 @@ TEST(BinaryHardening, OptimisedBuildsUseCheckedFunctions)
 TEST(BinaryHardening, X86BuildsAreMarkedForControlFlowProtection)
 {
     const std::string notes = readelf("--notes");
-    const std::size_t at = notes.find("x86 feature:");
-    ASSERT_NE(at, std::string::npos) << notes;
-    const std::string line = notes.substr(at, notes.find('\n', at) - at);
+    const std::string line = line_from(notes, "x86 feature:");
+    ASSERT_FALSE(line.empty()) << notes;
     EXPECT_TRUE(has(line, "IBT")) << line;
     EXPECT_TRUE(has(line, "SHSTK")) << line;
 }
