@@ -1,0 +1,97 @@
+#!/bin/sh
+# Draws the pictures of docs/ again, with tools/draw-stack.sh:
+#
+#   sh tools/draw-docs.sh readme [FILE.svg]   the README's sample run, into
+#                                             docs/stack-probe-run.svg (or FILE)
+#   sh tools/draw-docs.sh targets             a run of every target's Release
+#                                             build, side by side, into
+#                                             docs/targets.svg
+#
+# `targets` builds each target's preset NAME-release (and `release`, the
+# native build) in build/, runs each program the way its build runs it here
+# (its cross-compiling emulator: qemu-user, or Wine through
+# cmake/wine-run.sh), keeps each run in build/runs/NAME.txt, and draws them
+# all; where a target's run fails here, its sample run in docs/targets.md
+# is drawn instead, and it says so. A target is each toolchain file, cmake/toolchains/NAME.cmake; the
+# packages each needs come from `bash tools/setup.sh NAME`.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+draw="sh $root/tools/draw-stack.sh"
+
+# The fenced block that follows the README's heading "What it prints".
+readme_sample() {
+  awk '/^## / { inside = ($0 == "## What it prints") }
+       inside && /^```/ { fences++; next }
+       inside && fences == 1' "$root/README.md"
+}
+
+# run_of BUILD_DIR [TOOLCHAIN]: runs the build's program as its tests run it,
+# through the cross-compiling emulator that the toolchain file sets.
+run_of() {
+  program=$1/stack-probe
+  [ -f "$program.exe" ] && program=$program.exe
+  emulator=
+  if [ -n "${2:-}" ]; then
+    reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:[A-Z]*=//p' "$1/CMakeCache.txt")
+    script=$(mktemp)
+    printf '%s\n' 'include(${TOOLCHAIN})' 'message("${CMAKE_CROSSCOMPILING_EMULATOR}")' >"$script"
+    emulator=$(cmake -DTOOLCHAIN="$2" -DSTACK_PROBE_RESERVATION="$reservation" -P "$script" 2>&1)
+    rm -f "$script"
+  fi
+  old_ifs=$IFS
+  IFS=';'
+  # shellcheck disable=SC2086 # the emulator is a CMake list: split at its semicolons
+  set -- $emulator "$program"
+  IFS=$old_ifs
+  "$@" || true
+}
+
+# targets_sample NAME: the sample run of target NAME in docs/targets.md, the
+# fenced block under its heading "### NAME".
+targets_sample() {
+  awk -v heading="### $1" '/^#/ { inside = ($0 == heading) }
+       inside && /^```/ { fences++; next }
+       inside && fences == 1' "$root/docs/targets.md"
+}
+
+case ${1:-} in
+readme)
+  readme_sample | $draw -o "${2:-$root/docs/stack-probe-run.svg}"
+  ;;
+targets)
+  cd "$root"
+  mkdir -p build/runs
+  rm -f build/runs/*.txt
+  native=linux-$(uname -m | sed 's/_/-/')
+  set -- "release:$native:"
+  for toolchain in cmake/toolchains/*.cmake; do
+    name=$(basename "$toolchain" .cmake)
+    set -- "$@" "$name-release:$name:$root/$toolchain"
+  done
+  runs=
+  for target in "$@"; do
+    preset=${target%%:*} rest=${target#*:}
+    name=${rest%%:*} toolchain=${rest#*:}
+    echo "draw-docs: building and running $name (preset $preset; log in build/$preset.log)"
+    cmake --workflow --preset "$preset" >"build/$preset.log" 2>&1 ||
+      { echo "draw-docs: the build of $name failed; see build/$preset.log" >&2; exit 1; }
+    run_of "build/$preset" "$toolchain" >"build/runs/$name.txt" 2>"build/runs/$name.err"
+    if ! $draw "build/runs/$name.txt" >/dev/null; then
+      # A run that fails here for want of a working emulator: the last real
+      # run kept in docs/targets.md stands in for it, if it has one.
+      targets_sample "$name" >"build/runs/$name.txt"
+      [ -s "build/runs/$name.txt" ] ||
+        { echo "draw-docs: $name did not run here (see build/runs/$name.err), and docs/targets.md has no sample run of it" >&2; exit 1; }
+      echo "draw-docs: $name did not run here (see build/runs/$name.err); drawing its sample run in docs/targets.md instead" >&2
+    fi
+    runs="$runs build/runs/$name.txt"
+  done
+  # shellcheck disable=SC2086 # one word per run file
+  $draw -o docs/targets.svg $runs
+  echo "draw-docs: drew docs/targets.svg from$runs"
+  ;;
+*)
+  echo "usage: sh tools/draw-docs.sh readme [FILE.svg] | targets" >&2
+  exit 2
+  ;;
+esac
