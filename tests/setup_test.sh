@@ -17,8 +17,11 @@ cat >"$work/tools/debian-packages.txt" <<'EOF'
 [build] building
 cmake g++
 
-[windows] the Windows target
+[windows-x86] the Windows target
 wine wine32:i386
+
+[linux-arm64] the arm64 target
+g++-aarch64-linux-gnu qemu-user
 EOF
 
 # Each stand-in logs its call; INSTALLED lists the installed packages,
@@ -67,19 +70,25 @@ check() {
   fi
 }
 
-all="cmake g++ wine wine32:i386"
+all="cmake g++ wine wine32:i386 g++-aarch64-linux-gnu qemu-user"
 check all_there_as_root test 0 "$all" i386 "" 0 '^$' ''
 check all_there_as_user test 1000 "$all" i386 "" 0 '^$' ''
 check run_needs_only_its_group run 1000 "cmake g++" "" "" 0 '^$' ''
-check user_is_told_what_and_how test 1000 "cmake" "" "" 1 \
+check user_is_told_what_and_how test 1000 "cmake g++-aarch64-linux-gnu qemu-user" "" "" 1 \
   '1 package for building: g\+\+ .*2 packages for the Windows target: wine wine32:i386 .*dpkg --add-architecture i386 && apt-get update && apt-get install -y g\+\+ wine wine32:i386' ''
-check root_installs_the_missing test 0 "cmake wine32:i386" i386 "" 0 \
+check root_installs_the_missing test 0 "cmake wine32:i386 g++-aarch64-linux-gnu qemu-user" i386 "" 0 \
   'installing 1 package for building: g\+\+.*installing 1 package for the Windows target: wine' \
   'apt-get update\|apt-get install -y g\+\+ wine\|'
-check root_adds_i386_first test 0 "cmake g++" "" "" 0 'installing 2 packages for the Windows target' \
+check root_adds_i386_first test 0 "cmake g++ g++-aarch64-linux-gnu qemu-user" "" "" 0 'installing 2 packages for the Windows target' \
   'dpkg --add-architecture i386\|apt-get update\|apt-get install -y wine wine32:i386\|'
 check apt_failure_is_passed_on run 0 "" "" yes 100 'Unable to locate package' \
   'apt-get update\|apt-get install -y cmake g\+\+\|'
 check unknown_task_is_refused bogus 0 "" "" "" 2 'usage' ''
+check target_installs_build_and_its_group_only linux-arm64 0 "cmake" "" "" 0 \
+  'installing 1 package for building: g\+\+ .*installing 2 packages for the arm64 target: g\+\+-aarch64-linux-gnu qemu-user$' \
+  'apt-get update\|apt-get install -y g\+\+ g\+\+-aarch64-linux-gnu qemu-user\|'
+check target_all_there linux-arm64 1000 "cmake g++ g++-aarch64-linux-gnu qemu-user" "" "" 0 '^$' ''
+check unknown_target_names_the_targets linux-vax 0 "" "" "" 2 \
+  'no target is named linux-vax; the targets are: windows-x86 linux-arm64$' ''
 
 [ "$failures" -eq 0 ]

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that a task needs are installed.
 #
-#   bash tools/setup.sh run    what building and running the probe needs
-#   bash tools/setup.sh test   what every test of every configuration needs
+#   bash tools/setup.sh run      what building and running the probe needs
+#   bash tools/setup.sh test     what every test of every configuration needs
+#   bash tools/setup.sh TARGET   what building the probe for one cross target
+#                                and running it here needs, e.g. linux-arm64
 #
 # The packages are listed, by group, in tools/debian-packages.txt. When all
 # of them are there, this does nothing and calls no apt-get. As root it
@@ -13,11 +15,23 @@
 set -euo pipefail
 list=$(dirname "$0")/debian-packages.txt
 
+# The cross targets: the groups named like one, linux-... or windows-....
+targets() {
+  sed -nE 's/^\[((linux|windows)-[^]]*)\].*/\1/p' "$list"
+}
+
 case "${1:-}" in
 run) wanted=" build " ;;
 test) wanted="" ;;
+linux-* | windows-*)
+  if ! targets | grep -qxF -- "$1"; then
+    echo "setup: no target is named $1; the targets are: $(targets | paste -sd ' ')" >&2
+    exit 2
+  fi
+  wanted=" build $1 "
+  ;;
 *)
-  echo "usage: bash tools/setup.sh run|test" >&2
+  echo "usage: bash tools/setup.sh run|test|TARGET (TARGET one of: $(targets | paste -sd ' '))" >&2
   exit 2
   ;;
 esac
