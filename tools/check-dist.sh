@@ -101,6 +101,19 @@ line_ends() {
   crlf=$(grep -c $'\r$' "$1")
   echo "$crlf/$lines"
 }
+# windows_readme ZIP FILE: the ZIP's README.txt is written for Windows users:
+# it names none of the source tree's Linux tools or scripts, and it gives the
+# exit status a console shows at the end.
+windows_readme() {
+  local words
+  words=$({
+    grep -o -i -w -E 'apt|apt-get|bash|ulimit|qemu|[[:alnum:]_-]+[.]sh' "$2"
+    grep -o -E '\<(tools|cmake|docs)/' "$2"
+  } | sort -u | tr '\n' ' ')
+  [ -z "$words" ] || fail "$1: README.txt names what a Windows user does not have: $words"
+  grep -q -e '-1073741571' "$2" && grep -q '0xC00000FD' "$2" ||
+    fail "$1: README.txt does not give the exit status, -1073741571 (0xC00000FD)"
+}
 for zip in "${zips[@]}"; do
   top=${zip%.zip}
   want=$(printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/stack-probe.exe")
@@ -108,6 +121,7 @@ for zip in "${zips[@]}"; do
   [ "$held" = "$want" ] || fail "$zip holds:
 $held"
   unzip -q -o "$zip" -d "$work/zip" || { fail "unzip $zip"; continue; }
+  windows_readme "$zip" "$work/zip/$top/README.txt"
   for text in README.txt LICENSE.txt; do
     ends=$(line_ends "$work/zip/$top/$text")
     if [ "${ends%/*}" != "${ends#*/}" ] || [ "${ends#*/}" -eq 0 ]; then
