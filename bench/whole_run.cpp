@@ -5,9 +5,10 @@
 //
 //   whole_run [--bases=BASES] ROUNDS NAME=PATH[:null|:file] ...
 //
-// ":null" sends standard output to /dev/null, ":file" to a file that is read
-// back to count the levels printed (lines after the first); the default is
-// /dev/null.
+// ":null" sends standard output to /dev/null, ":file" to a file and ":pipe"
+// to a pipe; the default is /dev/null. A file is read back after the run and
+// a pipe once the child has ended (a run's output fits in the pipe), to count
+// the levels printed (lines after the first).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,10 +23,12 @@
 
 namespace {
 
+enum class Route { null, file, pipe };
+
 struct Subject {
     std::string name;
     std::string path;
-    bool to_file = false;
+    Route route = Route::null;
 };
 
 struct Sample {
@@ -48,36 +51,44 @@ Subject parse_subject(const std::string& argument)
     subject.path = argument.substr(equals + 1);
     const std::size_t colon = subject.path.rfind(':');
     if (colon != std::string::npos) {
-        subject.to_file = subject.path.substr(colon + 1) == "file";
+        const std::string route = subject.path.substr(colon + 1);
+        subject.route = route == "file" ? Route::file : route == "pipe" ? Route::pipe : Route::null;
         subject.path.erase(colon);
     }
     return subject;
 }
 
-long count_levels(const char* path)
+// Lines after the first that can be read from `fd` until end of file.
+long count_levels(int fd)
 {
-    FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        return -1;
-    }
     long lines = 0;
-    for (int c; (c = std::fgetc(file)) != EOF;) {
-        lines += c == '\n' ? 1 : 0;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+        lines += std::count(chunk, chunk + n, '\n');
     }
-    std::fclose(file);
     return lines - 1;
 }
 
 Sample run_once(const Subject& subject, const char* output_path)
 {
-    const int fd = subject.to_file ? open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                                   : open("/dev/null", O_WRONLY);
+    int ends[2] = {-1, -1};
+    if (subject.route == Route::pipe && pipe(ends) != 0) {
+        std::perror("whole_run: pipe");
+        std::exit(1);
+    }
+    const int fd = subject.route == Route::file
+                       ? open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                   : subject.route == Route::pipe ? ends[1]
+                                                  : open("/dev/null", O_WRONLY);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
         dup2(fd, STDOUT_FILENO);
+        if (ends[0] >= 0) {
+            close(ends[0]);
+        }
         execl(subject.path.c_str(), subject.path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -99,7 +110,14 @@ Sample run_once(const Subject& subject, const char* output_path)
     sample.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
     sample.minor_faults = static_cast<double>(usage.ru_minflt);
     sample.peak_rss_kib = static_cast<double>(usage.ru_maxrss);
-    sample.levels = subject.to_file ? count_levels(output_path) : -1;
+    if (subject.route == Route::file) {
+        const int file = open(output_path, O_RDONLY);
+        sample.levels = count_levels(file);
+        close(file);
+    } else if (subject.route == Route::pipe) {
+        sample.levels = count_levels(ends[0]);
+        close(ends[0]);
+    }
     return sample;
 }
 
