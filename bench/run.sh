@@ -57,7 +57,7 @@ for size in 1 2 4 8; do
     awk -F' *[|] *' -v size="$size" '
       $2 == "start" { start = $3 }
       $2 == "floor" { floor = $3 - start }
-      $2 == "probe" { probe = $3 - start; levels = $7 }
+      $2 == "probe" { probe = $3 - start; levels = $8 }
       END {
         printf "| %d MiB | %d | %.3f | %.1f | %.1f | %.3f | %.1f |\n", size, levels, probe,
                probe * 1000 / levels, probe * 1000 / size, floor, floor * 1000 / size

@@ -11,6 +11,7 @@
 // the levels printed (lines after the first).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,15 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The value below which a `share` of `values` lie (the nearest rank).
+double quantile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(std::lround(share * static_cast<double>(values.size() - 1)));
+    return values[rank];
+}
+
 template <typename Field>
 std::vector<double> column(const std::vector<Sample>& samples, Field field)
 {
@@ -195,13 +205,13 @@ int main(int argc, char** argv)
 
     const auto base_count = static_cast<std::size_t>(bases);
     std::printf(
-        "| run | median wall ms | median CPU ms | median minor faults | median peak RSS KiB "
-        "| levels |");
+        "| run | median wall ms | wall ms, middle half | median CPU ms | median minor faults "
+        "| median peak RSS KiB | levels |");
     for (std::size_t b = 0; b < base_count; ++b) {
         std::printf(" wall ratio to %s | faults ratio to %s |", subjects[b].name.c_str(),
                     subjects[b].name.c_str());
     }
-    std::printf("\n| --- | ---: | ---: | ---: | ---: | ---: |");
+    std::printf("\n| --- | ---: | ---: | ---: | ---: | ---: | ---: |");
     for (std::size_t b = 0; b < base_count; ++b) {
         std::printf(" ---: | ---: |");
     }
@@ -210,8 +220,10 @@ int main(int argc, char** argv)
         const std::vector<Sample>& s = samples[i];
         const long levels = s.front().levels;
         const std::string level_text = levels >= 0 ? std::to_string(levels) : std::string("-");
-        std::printf("| %s | %.3f | %.3f | %.0f | %.0f | %s |", subjects[i].name.c_str(),
-                    median(column(s, &Sample::wall_ms)), median(column(s, &Sample::cpu_ms)),
+        const std::vector<double> wall = column(s, &Sample::wall_ms);
+        std::printf("| %s | %.3f | %.3f to %.3f | %.3f | %.0f | %.0f | %s |",
+                    subjects[i].name.c_str(), median(wall), quantile(wall, 0.25),
+                    quantile(wall, 0.75), median(column(s, &Sample::cpu_ms)),
                     median(column(s, &Sample::minor_faults)),
                     median(column(s, &Sample::peak_rss_kib)), level_text.c_str());
         for (std::size_t b = 0; b < base_count; ++b) {
@@ -220,6 +232,8 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    std::printf("\n%ld rounds; ratios are medians of each round's ratio.\n", rounds);
+    std::printf("\n%ld rounds; ratios are medians of each round's ratio; the middle half of the "
+                "wall times lies between their first and third quartile.\n",
+                rounds);
     return 0;
 }
