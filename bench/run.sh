@@ -2,11 +2,14 @@
 # Builds the benchmarks in build-bench/ and runs them (Linux):
 #   1. whole runs of the probe against its two floors, in alternation: the
 #      silent floor, and the floor that writes lines of the same length; once
-#      with the output to /dev/null and once to a file;
+#      with the output to a pipe and once to a file;
 #   2. the grouped-hex formatter per call and per digit, beside a reference;
 #   3. the descent with 1, 2, 4 and 8 MiB stacks.
 #
 #   bash bench/run.sh            ROUNDS=N sets the whole-run rounds (200)
+#
+# BASELINE=PATH adds another build of the probe to the whole runs, as
+# "baseline", to set its figures beside this tree's in the same rounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${ROUNDS:-200}
@@ -29,13 +32,12 @@ echo
 echo "- $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, Linux $(uname -r)"
 echo "- $(c++ --version | head -n 1), Release build"
 echo
-for target in null file; do
-  where=/dev/null
-  [ "$target" = null ] || where="a file"
-  echo "## Whole run, 1 MiB stack, output to $where"
+for target in pipe file; do
+  echo "## Whole run, 1 MiB stack, output to a $target"
   echo
   "$base/bench/whole_run" --bases=2 "$rounds" floor="$base/stack-probe-floor" \
-    floor-writes="$base/stack-probe-floor-writes:$target" probe="$base/stack-probe:$target"
+    floor-writes="$base/stack-probe-floor-writes:$target" probe="$base/stack-probe:$target" \
+    ${BASELINE:+baseline="$BASELINE:$target"}
   echo
 done
 echo "## Formatter"
@@ -55,7 +57,7 @@ for size in 1 2 4 8; do
     awk -F' *[|] *' -v size="$size" '
       $2 == "start" { start = $3 }
       $2 == "floor" { floor = $3 - start }
-      $2 == "probe" { probe = $3 - start; levels = $7 }
+      $2 == "probe" { probe = $3 - start; levels = $8 }
       END {
         printf "| %d MiB | %d | %.3f | %.1f | %.1f | %.3f | %.1f |\n", size, levels, probe,
                probe * 1000 / levels, probe * 1000 / size, floor, floor * 1000 / size

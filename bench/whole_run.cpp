@@ -5,11 +5,13 @@
 //
 //   whole_run [--bases=BASES] ROUNDS NAME=PATH[:null|:file] ...
 //
-// ":null" sends standard output to /dev/null, ":file" to a file that is read
-// back to count the levels printed (lines after the first); the default is
-// /dev/null.
+// ":null" sends standard output to /dev/null, ":file" to a file and ":pipe"
+// to a pipe; the default is /dev/null. A file is read back after the run and
+// a pipe once the child has ended (a run's output fits in the pipe), to count
+// the levels printed (lines after the first).
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +24,12 @@
 
 namespace {
 
+enum class Route { null, file, pipe };
+
 struct Subject {
     std::string name;
     std::string path;
-    bool to_file = false;
+    Route route = Route::null;
 };
 
 struct Sample {
@@ -48,36 +52,44 @@ Subject parse_subject(const std::string& argument)
     subject.path = argument.substr(equals + 1);
     const std::size_t colon = subject.path.rfind(':');
     if (colon != std::string::npos) {
-        subject.to_file = subject.path.substr(colon + 1) == "file";
+        const std::string route = subject.path.substr(colon + 1);
+        subject.route = route == "file" ? Route::file : route == "pipe" ? Route::pipe : Route::null;
         subject.path.erase(colon);
     }
     return subject;
 }
 
-long count_levels(const char* path)
+// Lines after the first that can be read from `fd` until end of file.
+long count_levels(int fd)
 {
-    FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        return -1;
-    }
     long lines = 0;
-    for (int c; (c = std::fgetc(file)) != EOF;) {
-        lines += c == '\n' ? 1 : 0;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+        lines += std::count(chunk, chunk + n, '\n');
     }
-    std::fclose(file);
     return lines - 1;
 }
 
 Sample run_once(const Subject& subject, const char* output_path)
 {
-    const int fd = subject.to_file ? open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                                   : open("/dev/null", O_WRONLY);
+    int ends[2] = {-1, -1};
+    if (subject.route == Route::pipe && pipe(ends) != 0) {
+        std::perror("whole_run: pipe");
+        std::exit(1);
+    }
+    const int fd = subject.route == Route::file
+                       ? open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                   : subject.route == Route::pipe ? ends[1]
+                                                  : open("/dev/null", O_WRONLY);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
         dup2(fd, STDOUT_FILENO);
+        if (ends[0] >= 0) {
+            close(ends[0]);
+        }
         execl(subject.path.c_str(), subject.path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -99,7 +111,14 @@ Sample run_once(const Subject& subject, const char* output_path)
     sample.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
     sample.minor_faults = static_cast<double>(usage.ru_minflt);
     sample.peak_rss_kib = static_cast<double>(usage.ru_maxrss);
-    sample.levels = subject.to_file ? count_levels(output_path) : -1;
+    if (subject.route == Route::file) {
+        const int file = open(output_path, O_RDONLY);
+        sample.levels = count_levels(file);
+        close(file);
+    } else if (subject.route == Route::pipe) {
+        sample.levels = count_levels(ends[0]);
+        close(ends[0]);
+    }
     return sample;
 }
 
@@ -108,6 +127,15 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The value below which a `share` of `values` lie (the nearest rank).
+double quantile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(std::lround(share * static_cast<double>(values.size() - 1)));
+    return values[rank];
 }
 
 template <typename Field>
@@ -177,13 +205,13 @@ int main(int argc, char** argv)
 
     const auto base_count = static_cast<std::size_t>(bases);
     std::printf(
-        "| run | median wall ms | median CPU ms | median minor faults | median peak RSS KiB "
-        "| levels |");
+        "| run | median wall ms | wall ms, middle half | median CPU ms | median minor faults "
+        "| median peak RSS KiB | levels |");
     for (std::size_t b = 0; b < base_count; ++b) {
         std::printf(" wall ratio to %s | faults ratio to %s |", subjects[b].name.c_str(),
                     subjects[b].name.c_str());
     }
-    std::printf("\n| --- | ---: | ---: | ---: | ---: | ---: |");
+    std::printf("\n| --- | ---: | ---: | ---: | ---: | ---: | ---: |");
     for (std::size_t b = 0; b < base_count; ++b) {
         std::printf(" ---: | ---: |");
     }
@@ -192,8 +220,10 @@ int main(int argc, char** argv)
         const std::vector<Sample>& s = samples[i];
         const long levels = s.front().levels;
         const std::string level_text = levels >= 0 ? std::to_string(levels) : std::string("-");
-        std::printf("| %s | %.3f | %.3f | %.0f | %.0f | %s |", subjects[i].name.c_str(),
-                    median(column(s, &Sample::wall_ms)), median(column(s, &Sample::cpu_ms)),
+        const std::vector<double> wall = column(s, &Sample::wall_ms);
+        std::printf("| %s | %.3f | %.3f to %.3f | %.3f | %.0f | %.0f | %s |",
+                    subjects[i].name.c_str(), median(wall), quantile(wall, 0.25),
+                    quantile(wall, 0.75), median(column(s, &Sample::cpu_ms)),
                     median(column(s, &Sample::minor_faults)),
                     median(column(s, &Sample::peak_rss_kib)), level_text.c_str());
         for (std::size_t b = 0; b < base_count; ++b) {
@@ -202,6 +232,8 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    std::printf("\n%ld rounds; ratios are medians of each round's ratio.\n", rounds);
+    std::printf("\n%ld rounds; ratios are medians of each round's ratio; the middle half of the "
+                "wall times lies between their first and third quartile.\n",
+                rounds);
     return 0;
 }

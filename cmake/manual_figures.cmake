@@ -20,7 +20,18 @@ function(stack_probe_grouped_decimal number out)
   set(${out} "${number}${text}" PARENT_SCOPE)
 endfunction()
 
-math(EXPR stack_probe_ballast "${STACK_PROBE_RESERVATION} / 20")
+# The share of the stack that each level's ballast holds is stated once, in
+# the program's own source.
+set(stack_probe_descend_header ${CMAKE_CURRENT_LIST_DIR}/../probe/descend.hpp)
+file(STRINGS ${stack_probe_descend_header} stack_probe_share
+     REGEX "^inline constexpr std::size_t BALLASTS_PER_STACK = [0-9]+;$")
+if(NOT stack_probe_share MATCHES "BALLASTS_PER_STACK = ([0-9]+)")
+  message(FATAL_ERROR "probe/descend.hpp states no BALLASTS_PER_STACK")
+endif()
+math(EXPR stack_probe_ballast "${STACK_PROBE_RESERVATION} / ${CMAKE_MATCH_1}")
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stack_probe_descend_header})
+endif()
 stack_probe_grouped_decimal(${STACK_PROBE_RESERVATION} stack_probe_stack_bytes)
 stack_probe_grouped_decimal(${stack_probe_ballast} STACK_PROBE_MANUAL_BALLAST)
 math(EXPR stack_probe_mib_rest "${STACK_PROBE_RESERVATION} % 1048576")

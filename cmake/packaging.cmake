@@ -10,12 +10,13 @@ set(STACK_PROBE_MAINTAINER "The stack-probe developers <stack-probe@users.invali
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-set(CPACK_PACKAGE_DESCRIPTION [[
+set(CPACK_PACKAGE_DESCRIPTION "\
 stack-probe notes an address near the top of its main thread's stack and
 prints it, then descends level by level, each level a real stack frame
-holding about a twentieth of a 1 MiB stack, printing one line per level
-with the level's position and its distance from the top, until the stack
-is exhausted and the stack-overflow fault ends the process.]])
+holding ${STACK_PROBE_MANUAL_BALLAST} bytes of its stack of ${STACK_PROBE_MANUAL_STACK},
+printing one line per level with the level's position and its distance
+from the top, until the stack is exhausted and the stack-overflow fault
+ends the process.")
 set(CPACK_PACKAGE_CONTACT ${STACK_PROBE_MAINTAINER})
 set(CPACK_PACKAGE_VENDOR "The stack-probe developers")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -7,9 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// How many levels' ballasts make up the stack: each holds a twentieth of it.
+// The build reads the figure from this line for the manual page and the
+// package description (cmake/manual_figures.cmake).
+inline constexpr std::size_t BALLASTS_PER_STACK = 20;
+
 // Stack space each level holds and the program never uses (setting up the
-// frame touches each of its pages once): a twentieth of the stack.
-inline constexpr std::size_t BALLAST_SIZE = STACK_RESERVATION / 20;
+// frame touches each of its pages once).
+inline constexpr std::size_t BALLAST_SIZE = STACK_RESERVATION / BALLASTS_PER_STACK;
 
 // Size of each of a level's two text buffers.
 inline constexpr std::size_t TEXT_SLOT_SIZE = 32;

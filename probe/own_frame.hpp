@@ -7,6 +7,19 @@
 // function as a jump); keep_in_frame makes the array's address escape, so
 // the array must exist and stay alive across the recursive call, which
 // therefore cannot become a jump either.
+//
+// They are insurance. The compilers this project is tested with (gcc 12 and
+// clang 14 at -O0 to -Os and with link-time optimisation, and gcc 12 for
+// each cross target) keep the whole frame and the real call without them:
+// with both taken out, descend's frame is the same size on every target and
+// the native builds reach the same levels with the same step. What they
+// cost is an instruction or two around the recursive call. Should a compiler
+// one day drop the ballast or reuse one frame for every level, the run tests
+// fail: ProbeRun's EveryLevelIsOneFrameOfTheSameSize (a step below the
+// ballast and the two text buffers, or none), ReachesAsManyLevelsAsTheStackHolds
+// and LinesAgreeWithEachOtherAndWithTheArithmetic (the level addresses must
+// fall), and with a reused frame ProbeFrame.StepIsTheStatedFramePlusWhatTheCallAdds
+// and every situation test that counts levels.
 #pragma once
 
 #if defined(__clang__)

@@ -47,17 +47,6 @@ TEST_P(FormatGroupedHex, TakesAndReleasesOneBlockPerDigit)
     EXPECT_EQ(counts.most_in_use, 1);
 }
 
-TEST_P(FormatGroupedHex, TextEndsJustBeforeTheBuffersLastByte)
-{
-    const HexCase& c = GetParam();
-    const char* text = format_grouped_hex(c.value);
-    ASSERT_NE(text, nullptr);
-    const char* buffer_start = text + std::strlen(text) - GROUPED_HEX_CAPACITY;
-    for (const char* byte = buffer_start; byte < text; ++byte) {
-        EXPECT_EQ(*byte, '\0') << "offset " << (byte - buffer_start);
-    }
-}
-
 std::vector<HexCase> hex_cases()
 {
     std::vector<HexCase> cases = {
@@ -98,8 +87,10 @@ TEST(FormatGroupedHexCalls, SecondCallClearsAndOverwritesTheFirstText)
     const char* second = format_grouped_hex(0xAU);
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second, "A");
-    EXPECT_STREQ(first, "") << "the first text's bytes are cleared";
-    EXPECT_EQ(second, first + std::strlen("1234,567"));
+    // Both texts end at the buffer's one end, and every byte of the first
+    // text in front of the second is cleared.
+    ASSERT_EQ(second, first + std::strlen("1234,567"));
+    EXPECT_EQ(std::string(first, second), std::string(std::strlen("1234,567"), '\0'));
 }
 
 class FormatGroupedHexRefused : public testing::TestWithParam<std::int64_t> {

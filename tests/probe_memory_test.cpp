@@ -105,7 +105,11 @@ TEST(ProbeMemory, OneScratchBlockPerDigitAndEveryOneGivenBack)
     const std::int64_t digits = digits_printed(out);
 
     EXPECT_EQ(number_after(log, "ERROR SUMMARY: ([0-9,]+) errors"), 0) << log;
-    EXPECT_EQ(number_after(log, "definitely lost: ([0-9,]+) bytes"), 0) << log;
+    // With no block left at the end, valgrind writes this line in place of
+    // its leak summary.
+    if (log.find("All heap blocks were freed -- no leaks are possible") == std::string::npos) {
+        EXPECT_EQ(number_after(log, "definitely lost: ([0-9,]+) bytes"), 0) << log;
+    }
     const ScratchTrace blocks = trace_scratch_blocks(log);
     EXPECT_EQ(blocks.taken, digits);
     EXPECT_EQ(blocks.released, digits);

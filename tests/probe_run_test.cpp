@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The default build is held to its figures written out: a stack of 1 MiB,
@@ -111,6 +113,21 @@ TEST(ProbeFigures, BallastIsATwentiethOfTheStack)
 {
     EXPECT_EQ(static_cast<std::int64_t>(BALLAST_SIZE), BALLAST_BYTES);
 }
+
+#if !defined(_WIN32)
+// The pipe shows each write of the probe apart: every line must come out in
+// one write of its own, so that a reader of a pipe never sees half a line.
+TEST(ProbeRunWrites, EachWriteIsOneWholeLine)
+{
+    const ChildResult result = run_child(STACK_PROBE_PATH, {});
+    ASSERT_GE(result.writes.size(), 3U);
+    for (std::size_t i = 0; i < result.writes.size(); ++i) {
+        const std::string& written = result.writes[i];
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << "write " << i;
+        EXPECT_EQ(written.back(), '\n') << "write " << i << ": " << written;
+    }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Routes, ProbeRun, testing::Values(OutputRoute::pipe, OutputRoute::file),
                          [](const testing::TestParamInfo<OutputRoute>& info) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -105,13 +106,45 @@ TEST_F(PrependFormatted, RefusedBlockIsReportedAndLaterPiecesWriteNothing)
     EXPECT_EQ(counts.taken, counts.released);
 }
 
-TEST_F(PrependFormatted, RefusedBlockAtPositionZeroStillReportsFailure)
+struct RefusedCase {
+    const char* name;
+    std::int32_t position;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
 {
-    std::string buffer(2, UNTOUCHED);
-    refuse_scratch_block(1);
-    EXPECT_LT(prepend_formatted(buffer.data(), 0, "%s", ""), 0);
+    *os << c.name;
 }
 
+class PrependFormattedRefused : public testing::TestWithParam<RefusedCase> {
+  protected:
+    void SetUp() override
+    {
+        reset_scratch_blocks();
+    }
+};
+
+// A refused block fails the piece: the position comes back negative and
+// below where it was, so an earlier failure still shows, and nothing is written.
+TEST_P(PrependFormattedRefused, GivesAPositionBelowZeroAndBelowTheOldOne)
+{
+    const RefusedCase& c = GetParam();
+    std::string buffer(8, UNTOUCHED);
+    refuse_scratch_block(1);
+    EXPECT_LT(prepend_formatted(buffer.data(), c.position, "%X", 1U), std::min(c.position, 0));
+    EXPECT_EQ(buffer, "########");
+    EXPECT_EQ(scratch_counts().refused, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PrependFormattedRefused,
+                         testing::Values(RefusedCase{"positive", 5}, RefusedCase{"zero", 0},
+                                         RefusedCase{"negative", -3}),
+                         [](const testing::TestParamInfo<RefusedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The longest piece the scratch block holds is written; one character more
+// is refused whole, even where the buffer has room for it.
 TEST_F(PrependFormatted, PieceLongerThanTheScratchBlockIsRefusedWhole)
 {
     std::string buffer(FORMAT_SCRATCH_SIZE + 8, UNTOUCHED);
@@ -120,7 +153,7 @@ TEST_F(PrependFormatted, PieceLongerThanTheScratchBlockIsRefusedWhole)
     EXPECT_EQ(prepend_formatted(buffer.data(), end, "%s", longest.c_str()),
               end - static_cast<std::int32_t>(longest.size()));
     const std::string before = buffer;
-    EXPECT_LT(prepend_formatted(buffer.data(), 8, "%s", (longest + "y").c_str()), 0);
+    EXPECT_LT(prepend_formatted(buffer.data(), end, "%s", (longest + "y").c_str()), 0);
     EXPECT_EQ(buffer, before);
 }
 

@@ -54,14 +54,16 @@ struct ChildSetup {
     std::vector<std::string> environment;
     OutputRoute route = OutputRoute::pipe;
 
-    // POSIX only. The child's RLIMIT_STACK, when set.
+    // POSIX only. The child's RLIMIT_STACK, when set (set by the host's
+    // prlimit, which then starts the program).
     std::optional<StackLimit> stack_limit;
-    // POSIX only. Address-space randomisation off for the child.
+    // POSIX only. Address-space randomisation off for the child (by the
+    // host's setarch -R).
     bool fixed_addresses = false;
     // POSIX only, with OutputRoute::pipe. When not 0, the parent reads this
-    // many lines and closes its end of the pipe. The pipe passes each write
-    // as one packet and holds four, so the child can be at most four writes
-    // ahead of the reader when it stops.
+    // many lines and closes its end of the pipe. The pipe then holds four
+    // writes, so the child can be at most four writes ahead of the reader
+    // when it stops.
     std::size_t lines_before_closing = 0;
     // A program of the build machine (readelf, valgrind): started as it is,
     // never through the emulator that runs this build's own programs.
@@ -69,21 +71,25 @@ struct ChildSetup {
 };
 
 struct ChildResult {
-    std::string output;        // all bytes the child wrote to standard output
+    std::string output; // all bytes the child wrote to standard output
+    // POSIX only, with OutputRoute::pipe: each write of the child, in order.
+    // The pipe passes every write of up to PIPE_BUF bytes as one packet.
+    std::vector<std::string> writes;
     bool signalled = false;    // ended by a signal (POSIX only)
     int signal = 0;            // the signal that ended it, when signalled
     std::uint32_t exit_code{}; // its exit status, when not signalled
     bool timed_out = false;    // killed after running too long
-    // POSIX only. Which set-up step the system refused and why, in which
-    // case the program was not run; empty when every step was taken.
+    // POSIX only. Why the system refused a set-up step (a stack limit, fixed
+    // addresses), in which case the program was not run; empty when every
+    // step was taken.
     std::string refused_setup;
 };
 
 // Runs `program` with core dumps off and standard input closed, and kills it
-// if it runs longer than a minute; fails the calling test when the child
-// cannot be started. When the system refuses a step of `setup` (a stack
-// limit, fixed addresses), says so in refused_setup instead, for the caller
-// to skip its test with that reason.
+// if it runs longer than a minute. When the child cannot be started, fails
+// the calling test with the reason and returns at once. When the system
+// refuses a step of `setup` (a stack limit, fixed addresses), says so in
+// refused_setup instead, for the caller to skip its test with that reason.
 ChildResult run_child(const std::string& program, const ChildSetup& setup);
 
 // Whether this build's programs run under an emulator that maps their stack

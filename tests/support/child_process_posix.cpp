@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
-#include <sys/personality.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,202 +26,154 @@ using Clock = std::chrono::steady_clock;
 constexpr auto CHILD_TIME_LIMIT = std::chrono::seconds(60);
 constexpr int PACKETS_IN_PIPE = 4;
 
-std::vector<char*> c_strings(std::vector<std::string>& strings)
+std::string limit_text(std::uint64_t bytes)
 {
-    std::vector<char*> pointers;
-    pointers.reserve(strings.size() + 1);
-    for (std::string& s : strings) {
-        pointers.push_back(s.data());
+    return bytes == StackLimit::UNLIMITED ? "unlimited" : std::to_string(bytes);
+}
+
+// The host's programs that take the set-up steps and then start the command
+// that follows them: prlimit for the stack limit, setarch for fixed addresses.
+std::vector<std::string> set_up_words(const ChildSetup& setup)
+{
+    std::vector<std::string> words;
+    if (setup.stack_limit) {
+        const StackLimit& limit = *setup.stack_limit;
+        const std::string hard = limit.hard ? limit_text(*limit.hard) : ""; // none: unchanged
+        words.insert(words.end(), {"prlimit", "--stack=" + limit_text(limit.soft) + ":" + hard});
     }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-int milliseconds_until(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
-}
-
-// Reads until end of file, the deadline, or `lines` newlines (0: no limit).
-std::string read_output(int fd, std::size_t lines, Clock::time_point deadline)
-{
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        if (lines != 0 &&
-            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) {
-            return text;
-        }
-        pollfd readable{fd, POLLIN, 0};
-        const int ready = poll(&readable, 1, milliseconds_until(deadline));
-        if (ready == 0) {
-            return text;
-        }
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return text;
-        }
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n > 0) {
-            text.append(chunk, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            return text;
-        }
+    if (setup.fixed_addresses) {
+        words.insert(words.end(), {"setarch", "-R"});
     }
+    return words;
 }
 
-// Waits for the child until the deadline, then kills it.
+// Starts `command`, looked up in this process's PATH, with `environment`
+// and the file `actions` (none: null). Returns its process id, or 0 after
+// failing the calling test.
+pid_t spawn(std::vector<std::string> command, std::vector<std::string> environment,
+            const posix_spawn_file_actions_t* actions)
+{
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> list;
+        list.reserve(strings.size() + 1);
+        for (std::string& s : strings) {
+            list.push_back(s.data());
+        }
+        list.push_back(nullptr);
+        return list;
+    };
+    const std::vector<char*> argv = pointers(command);
+    const std::vector<char*> envp = pointers(environment);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data());
+    if (error != 0) {
+        ADD_FAILURE() << "posix_spawn " << command.front() << ": " << std::strerror(error);
+        return 0;
+    }
+    return pid;
+}
+
+// Waits for the child, killing it once the deadline has passed; returns its
+// wait status.
 int wait_for(pid_t pid, Clock::time_point deadline, bool& timed_out)
 {
     int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            return status;
-        }
-        if (Clock::now() >= deadline && !timed_out) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (!timed_out && Clock::now() >= deadline) {
             timed_out = true;
             kill(pid, SIGKILL);
         }
         usleep(1000);
     }
+    return status;
 }
 
-rlim_t as_rlim(std::uint64_t bytes)
+// Why the system refuses the set-up steps that `words` take, found by having
+// them start `true`; empty when they are taken.
+std::string refusal(std::vector<std::string> words, const std::vector<std::string>& environment)
 {
-    return bytes == StackLimit::UNLIMITED ? RLIM_INFINITY : static_cast<rlim_t>(bytes);
-}
-
-std::string limit_text(rlim_t limit)
-{
-    return limit == RLIM_INFINITY ? "unlimited" : std::to_string(limit);
-}
-
-// The child's RLIMIT_STACK: the hard limit is the parent's where `limit`
-// names none.
-rlimit child_stack_limit(const StackLimit& limit)
-{
-    rlimit parent{RLIM_INFINITY, RLIM_INFINITY};
-    getrlimit(RLIMIT_STACK, &parent);
-    return {as_rlim(limit.soft), limit.hard ? as_rlim(*limit.hard) : parent.rlim_max};
-}
-
-// A set-up step that the system refused, as the child reports it to the
-// parent through a pipe that closes unwritten when the program starts.
-enum class SetupStep { stack_limit, fixed_addresses };
-
-struct Refusal {
-    SetupStep step;
-    int error; // errno
-};
-
-[[noreturn]] void report_refusal(int report_fd, SetupStep step)
-{
-    const Refusal refusal{step, errno};
-    // Without the report the parent sees only the exit status and fails the test.
-    [[maybe_unused]] const ssize_t written = write(report_fd, &refusal, sizeof refusal);
-    _exit(126);
-}
-
-// What the child reported as refused, for a skip message; empty when the
-// pipe closed without a report.
-std::string read_refusal(int report_fd, const rlimit& stack)
-{
-    Refusal refusal{};
-    ssize_t n = 0;
-    do {
-        n = read(report_fd, &refusal, sizeof refusal);
-    } while (n < 0 && errno == EINTR);
-    if (n != static_cast<ssize_t>(sizeof refusal)) {
+    if (words.empty()) {
         return "";
     }
-    const std::string step = refusal.step == SetupStep::stack_limit
-                                 ? "setrlimit(RLIMIT_STACK) to soft " + limit_text(stack.rlim_cur) +
-                                       ", hard " + limit_text(stack.rlim_max)
-                                 : "personality(ADDR_NO_RANDOMIZE)";
-    return "the system refused " + step + ": " + std::strerror(refusal.error);
+    std::string command;
+    for (const std::string& word : words) {
+        command += word + " ";
+    }
+    words.emplace_back("true");
+    const pid_t pid = spawn(words, environment, nullptr);
+    if (pid == 0) {
+        return "the set-up could not be tried";
+    }
+    bool timed_out = false;
+    const int status = wait_for(pid, Clock::now() + CHILD_TIME_LIMIT, timed_out);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return "";
+    }
+    return "the system refused the set-up: `" + command +
+           "true` did not succeed (its message, "
+           "if any, is above)";
 }
 
-struct Output {
-    int child_fd = -1;  // what becomes the child's standard output; -1: none
-    int parent_fd = -1; // the pipe's read end
-    std::string file_path;
-};
-
-Output open_output(const ChildSetup& setup)
+// Reads each write of the child from a pipe that passes every write as one
+// packet, until end of file, the deadline, or `lines` newlines (0: no limit).
+void read_writes(int fd, std::size_t lines, Clock::time_point deadline, ChildResult& result)
 {
-    Output output;
-    switch (setup.route) {
-    case OutputRoute::pipe: {
-        int fds[2];
-        const int flags = O_CLOEXEC | (setup.lines_before_closing != 0 ? O_DIRECT : 0);
-        EXPECT_EQ(pipe2(fds, flags), 0);
-        if (setup.lines_before_closing != 0) {
-            EXPECT_GE(fcntl(fds[1], F_SETPIPE_SZ, PACKETS_IN_PIPE * 4096), 0);
+    char packet[PIPE_BUF];
+    std::size_t newlines = 0;
+    while (lines == 0 || newlines < lines) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        if (poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0) {
+            return;
         }
-        output.parent_fd = fds[0];
-        output.child_fd = fds[1];
-        break;
+        const ssize_t n = read(fd, packet, sizeof packet);
+        if (n <= 0) {
+            return;
+        }
+        result.writes.emplace_back(packet, static_cast<std::size_t>(n));
+        result.output += result.writes.back();
+        newlines += static_cast<std::size_t>(std::count(packet, packet + n, '\n'));
     }
+}
+
+// Makes standard input closed and standard output what `route` names for
+// the child that `actions` start. `pipe_ends` receives a pipe's ends, and
+// `file_path` the file's name; false, after failing the calling test, when
+// the pipe cannot be made.
+bool set_up_output(const ChildSetup& setup, posix_spawn_file_actions_t& actions,
+                   int (&pipe_ends)[2], std::string& file_path)
+{
+    posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    switch (setup.route) {
+    case OutputRoute::pipe:
+        if (pipe2(pipe_ends, O_CLOEXEC | O_DIRECT) != 0) {
+            ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+            return false;
+        }
+        if (setup.lines_before_closing != 0) {
+            EXPECT_GE(fcntl(pipe_ends[1], F_SETPIPE_SZ, PACKETS_IN_PIPE * 4096), 0);
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+        return true;
     case OutputRoute::file: {
         char path[] = "/tmp/stack-probe-output-XXXXXX";
-        output.child_fd = mkostemp(path, O_CLOEXEC);
-        EXPECT_GE(output.child_fd, 0);
-        output.file_path = path;
+        close(mkstemp(path));
+        file_path = path;
         break;
     }
     case OutputRoute::dev_null:
-        output.child_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        file_path = "/dev/null";
         break;
     case OutputRoute::dev_full:
-        output.child_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        file_path = "/dev/full";
         break;
     case OutputRoute::closed:
-        break;
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        return true;
     }
-    EXPECT_TRUE(setup.route == OutputRoute::closed || output.child_fd >= 0);
-    return output;
-}
-
-// Between fork and exec only async-signal-safe calls are made.
-[[noreturn]] void become_child(const std::string& program, char* const* argv, char* const* envp,
-                               const ChildSetup& setup, const rlimit& stack, int output_fd,
-                               int report_fd)
-{
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    if (setup.stack_limit && setrlimit(RLIMIT_STACK, &stack) != 0) {
-        report_refusal(report_fd, SetupStep::stack_limit);
-    }
-    if (setup.fixed_addresses && personality(ADDR_NO_RANDOMIZE) < 0) {
-        report_refusal(report_fd, SetupStep::fixed_addresses);
-    }
-    if (output_fd >= 0) {
-        dup2(output_fd, STDOUT_FILENO);
-    } else {
-        close(STDOUT_FILENO);
-    }
-    close(STDIN_FILENO);
-    execve(program.c_str(), argv, envp);
-    _exit(127);
-}
-
-// The words that start `program`: this build's programs through the emulator
-// that runs them here (none where they run natively).
-std::vector<std::string> command_for(const std::string& program, const ChildSetup& setup)
-{
-    std::vector<std::string> command;
-    if (!setup.host_program) {
-        for (const char* const* word = CHILD_EMULATOR; *word != nullptr; ++word) {
-            command.emplace_back(*word);
-        }
-    }
-    command.push_back(program);
-    return command;
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, file_path.c_str(), O_WRONLY, 0);
+    return true;
 }
 
 } // namespace
@@ -233,47 +185,56 @@ bool child_stack_sized_by_emulator()
 
 ChildResult run_child(const std::string& program, const ChildSetup& setup)
 {
-    std::vector<std::string> arguments = command_for(program, setup);
-    arguments.insert(arguments.end(), setup.arguments.begin(), setup.arguments.end());
-    std::vector<std::string> environment = setup.environment;
-    const std::vector<char*> argv = c_strings(arguments);
-    const std::vector<char*> envp = c_strings(environment);
-    const Output output = open_output(setup);
-    const rlimit stack = setup.stack_limit ? child_stack_limit(*setup.stack_limit) : rlimit{};
-    int report[2];
-    EXPECT_EQ(pipe2(report, O_CLOEXEC), 0);
-    const Clock::time_point deadline = Clock::now() + CHILD_TIME_LIMIT;
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        become_child(arguments.front(), argv.data(), envp.data(), setup, stack, output.child_fd,
-                     report[1]);
-    }
-    EXPECT_GT(pid, 0) << "fork failed";
-    if (output.child_fd >= 0) {
-        close(output.child_fd);
-    }
-    close(report[1]);
-
     ChildResult result;
-    result.refused_setup = read_refusal(report[0], stack);
-    close(report[0]);
-    if (output.parent_fd >= 0) {
-        result.output = read_output(output.parent_fd, setup.lines_before_closing, deadline);
-        close(output.parent_fd);
+    std::vector<std::string> command = set_up_words(setup);
+    result.refused_setup = refusal(command, setup.environment);
+    if (!result.refused_setup.empty()) {
+        return result;
     }
-    const int status = wait_for(pid, deadline, result.timed_out);
-    if (!output.file_path.empty()) {
-        std::ifstream file(output.file_path, std::ios::binary);
+    if (!setup.host_program) {
+        for (const char* const* word = CHILD_EMULATOR; *word != nullptr; ++word) {
+            command.emplace_back(*word);
+        }
+    }
+    command.push_back(program);
+    command.insert(command.end(), setup.arguments.begin(), setup.arguments.end());
+
+    // Children inherit the soft limit: no core dumps.
+    rlimit core{};
+    getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &core);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipe_ends[2] = {-1, -1};
+    std::string file_path;
+    const Clock::time_point deadline = Clock::now() + CHILD_TIME_LIMIT;
+    const pid_t pid = set_up_output(setup, actions, pipe_ends, file_path)
+                          ? spawn(command, setup.environment, &actions)
+                          : 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipe_ends[1] >= 0) {
+        close(pipe_ends[1]);
+    }
+    if (pid != 0 && pipe_ends[0] >= 0) {
+        read_writes(pipe_ends[0], setup.lines_before_closing, deadline, result);
+    }
+    if (pipe_ends[0] >= 0) {
+        close(pipe_ends[0]);
+    }
+    const int status = pid != 0 ? wait_for(pid, deadline, result.timed_out) : 0;
+    if (setup.route == OutputRoute::file) {
+        std::ifstream file(file_path, std::ios::binary);
         result.output.assign(std::istreambuf_iterator<char>(file), {});
-        std::remove(output.file_path.c_str());
+        std::remove(file_path.c_str());
+    }
+    if (pid == 0) {
+        return result;
     }
     result.signalled = WIFSIGNALED(status);
     result.signal = result.signalled ? WTERMSIG(status) : 0;
     result.exit_code = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status)) : 0;
-    if (!result.refused_setup.empty()) {
-        return result;
-    }
     EXPECT_FALSE(!result.signalled && result.exit_code >= 126) << "could not run " << program;
     EXPECT_FALSE(result.timed_out) << program << " ran longer than it may";
     return result;

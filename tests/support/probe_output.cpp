@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr const char* GROUPED = "((?:0|[1-9A-F][0-9A-F]{0,3})(?:,[0-9A-F]{4})*|\\?)";
+// A grouped hexadecimal text of up to 64 bits: no leading zero, upper case,
+// fours counted from the right.
+#define GROUPED_HEX "(?:0|[1-9A-F][0-9A-F]{0,3})(?:,[0-9A-F]{4}){0,3}"
 
 // The level number of "%3d": right-aligned, filled with spaces to three columns.
 std::string level_field(int level)
@@ -31,7 +33,7 @@ std::int64_t digit_count(const std::string& text)
 
 std::optional<std::uint64_t> parse_grouped_hex(const std::string& text)
 {
-    static const std::regex grouped("(?:0|[1-9A-F][0-9A-F]{0,3})(?:,[0-9A-F]{4}){0,3}");
+    static const std::regex grouped(GROUPED_HEX);
     if (!std::regex_match(text, grouped)) {
         return std::nullopt;
     }
@@ -46,7 +48,8 @@ std::optional<std::uint64_t> parse_grouped_hex(const std::string& text)
 
 ProbeOutput parse_probe_output(const std::string& output, bool crlf)
 {
-    const std::string grouped = GROUPED;
+    // An address's text on a line: grouped hexadecimal, or "?" where it could not be made.
+    const std::string grouped = "(" GROUPED_HEX "|\\?)";
     static const std::regex start_line("First location on stack: " + grouped);
     static const std::regex level_line("Iteration = ( *(-?[0-9]+)):  Stack Top/Bottom/Bytes: " +
                                        grouped + "  " + grouped + "  (-?[0-9]+)");
