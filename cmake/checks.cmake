@@ -2,7 +2,6 @@
 # and to cppcheck. clang-tidy reads compile_commands.json, so configure with
 # clang. Each check is given its files by name; a check with no file to look
 # at stops the configuration.
-option(STACK_PROBE_CHECKS "Add tests that run clang-format, clang-tidy and cppcheck" OFF)
 if(NOT STACK_PROBE_CHECKS)
   return()
 endif()
