@@ -14,7 +14,7 @@
 #error "the build defines STACK_PROBE_TOUCH_PAGES, 1 where the program touches its frames' pages"
 #endif
 #ifndef STACK_PROBE_STACK_GROWS_UP
-#error "the build defines STACK_PROBE_STACK_GROWS_UP, 1 where the stack grows toward higher addresses"
+#error "the build defines STACK_PROBE_STACK_GROWS_UP, 1 where the stack grows upward"
 #endif
 
 // Whether the stack grows toward higher addresses on this target.
@@ -41,7 +41,8 @@ inline constexpr std::size_t FRAME_TOUCH_STEP = 4096;
         }
         bytes[size - 1] = 0;
     } else {
-        for (std::size_t left = size; left > 0; left -= left > FRAME_TOUCH_STEP ? FRAME_TOUCH_STEP : left) {
+        for (std::size_t left = size; left > 0;
+             left -= left > FRAME_TOUCH_STEP ? FRAME_TOUCH_STEP : left) {
             bytes[left - 1] = 0;
         }
     }

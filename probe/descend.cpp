@@ -1,8 +1,8 @@
 #include "probe/descend.hpp"
 
+#include "platform/frame_pages.hpp"
 #include "probe/address_text.hpp"
 #include "probe/own_frame.hpp"
-#include "platform/frame_pages.hpp"
 
 #include <cassert>
 #include <cinttypes>

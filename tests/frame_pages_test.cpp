@@ -34,7 +34,8 @@ TEST_P(FramePages, TouchesEveryPageInTheOrderTheStackGrows)
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     ASSERT_GE(page, FRAME_TOUCH_STEP);
     const std::size_t length = REGION_PAGES * page;
-    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mapped, MAP_FAILED);
     auto* region = static_cast<unsigned char*>(mapped);
     std::memset(region, 0xFF, length);

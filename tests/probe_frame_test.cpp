@@ -77,16 +77,19 @@ constexpr long long RETURN_ADDRESS_NOT_STATED =
     0;
 #endif
 
-constexpr long long FRAME_ALIGNMENT =
+constexpr long long frame_alignment()
+{
 #if defined(__m68k__)
-    4;
+    return 4;
 #elif defined(__arm__) || defined(__s390x__) || (defined(__mips__) && _MIPS_SIM == _ABIO32)
-    8;
+    return 8;
 #elif defined(__hppa__)
-    64;
+    return 64;
 #else
-    16;
+    return 16;
 #endif
+}
+constexpr long long FRAME_ALIGNMENT = frame_alignment();
 
 // Whether the compiler states a bound for the frame rather than its size.
 constexpr bool FRAME_STATED_AS_A_BOUND =
@@ -131,8 +134,8 @@ TEST(ProbeFrame, LargeFrameIsTouchedPageByPageAsItIsSetUp)
         EXPECT_NE(set_up.unprobed_move, "")
             << "the compiler probes descend's frame itself: the build need not touch its pages";
     } else {
-        EXPECT_EQ(set_up.unprobed_move, "")
-            << "descend moves the stack pointer down by more than a page without touching each page";
+        EXPECT_EQ(set_up.unprobed_move, "") << "descend moves the stack pointer down by more than "
+                                               "a page without touching each page";
     }
 }
 

@@ -154,7 +154,8 @@ TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
     for (std::size_t i = 0; i < out.levels.size(); ++i) {
         EXPECT_EQ(out.levels[i].level, static_cast<int>(i));
     }
-    const auto step = static_cast<std::uint64_t>(STACK_GROWS_UP ? -level_step(out) : level_step(out));
+    const auto step =
+        static_cast<std::uint64_t>(STACK_GROWS_UP ? -level_step(out) : level_step(out));
     ASSERT_GT(step, 0U);
     EXPECT_LE(out.levels.size(), situation.usable_stack / step);
     EXPECT_GE(out.levels.size(), (situation.usable_stack - START_UP_SHARE) / step);

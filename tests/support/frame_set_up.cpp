@@ -38,8 +38,8 @@ StackMoves stack_moves_of(const std::string& format)
         return {{R(R"(^lda\s+sp,-(\d+)\(sp\)$)")}, {R(R"(^subq\s+sp,\w+,sp$)")}, 8192};
     }
     if (format.find("m68k") != std::string::npos) {
-        return {{R(R"(^(?:addal|addaw|addl|addw)\s+#-(\d+),%sp$)"), R(R"(^link[lw]?\s+%fp,#-(\d+)$)"),
-                 R(R"(^lea\s+%sp@\(-(\d+)\),%sp$)")},
+        return {{R(R"(^(?:addal|addaw|addl|addw)\s+#-(\d+),%sp$)"),
+                 R(R"(^link[lw]?\s+%fp,#-(\d+)$)"), R(R"(^lea\s+%sp@\(-(\d+)\),%sp$)")},
                 {R(R"(^(?:subal|subl|moveal|movel)\s+%\w+,%sp$)")}};
     }
     if (format.find("hppa") != std::string::npos) {
