@@ -57,5 +57,8 @@ add_test(NAME cppcheck
                  --library=googletest --error-exitcode=1 --inline-suppr --quiet
                  --suppress=missingIncludeSystem --suppress=useStlAlgorithm
                  -I ${PROJECT_SOURCE_DIR} -I ${PROJECT_SOURCE_DIR}/tests
-                 -DSTACK_PROBE_RESERVATION=${STACK_PROBE_RESERVATION} -D__GNUC__ -D__linux__
+                 -DSTACK_PROBE_RESERVATION=${STACK_PROBE_RESERVATION}
+                 -DSTACK_PROBE_TOUCH_PAGES=$<BOOL:${STACK_PROBE_TOUCH_PAGES}>
+                 -DSTACK_PROBE_STACK_GROWS_UP=$<BOOL:${STACK_PROBE_TARGET_STACK_GROWS_UP}>
+                 -D__GNUC__ -D__linux__
                  ${cpp_sources})

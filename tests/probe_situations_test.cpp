@@ -99,8 +99,10 @@ std::vector<Situation> situations()
 
     // A few KiB of environment move the deepest frame's end by as much, so
     // that on some target it reaches past the guard page below the stack.
+    constexpr int FEW = 4;
     std::vector<std::string> a_few_kib;
-    for (int i = 0; i < 4; ++i) {
+    a_few_kib.reserve(FEW);
+    for (int i = 0; i < FEW; ++i) {
         a_few_kib.push_back("SOME_" + std::to_string(i) + "=" + std::string(1000, 'x'));
     }
     add("environment_of_a_few_kib", started_with({}, a_few_kib), R - stack_share(a_few_kib),
