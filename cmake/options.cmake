@@ -53,6 +53,9 @@ option(STACK_PROBE_ARTEFACTS "Add tests that build and check every release artef
 set(STACK_PROBE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
     "GoogleTest sources, used where no installed build fits the target")
 
+# Facts the build works out for itself and the tests read; not options:
+#   STACK_PROBE_CET, STACK_PROBE_STACK_PROTECTOR   cmake/hardening.cmake
+
 set(stack_probe_options
     STACK_PROBE_RESERVATION STACK_PROBE_FRAME_FLAGS STACK_PROBE_TOUCH_PAGES STACK_PROBE_WERROR
     STACK_PROBE_SANITIZE STACK_PROBE_BENCH STACK_PROBE_FUZZ STACK_PROBE_FUZZ_SECONDS
