@@ -1,6 +1,6 @@
 # Tests that build every release artefact of every target into dist/ with
-# tools/dist.sh and then check them with tools/check-dist.sh.
-option(STACK_PROBE_ARTEFACTS "Add tests that build and check every release artefact" OFF)
+# tools/dist.sh and then check them with tools/check-dist.sh
+# (STACK_PROBE_ARTEFACTS).
 if(NOT STACK_PROBE_ARTEFACTS)
   return()
 endif()

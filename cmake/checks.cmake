@@ -2,7 +2,6 @@
 # and to cppcheck. clang-tidy reads compile_commands.json, so configure with
 # clang. Each check is given its files by name; a check with no file to look
 # at stops the configuration.
-option(STACK_PROBE_CHECKS "Add tests that run clang-format, clang-tidy and cppcheck" OFF)
 if(NOT STACK_PROBE_CHECKS)
   return()
 endif()
@@ -58,5 +57,8 @@ add_test(NAME cppcheck
                  --library=googletest --error-exitcode=1 --inline-suppr --quiet
                  --suppress=missingIncludeSystem --suppress=useStlAlgorithm
                  -I ${PROJECT_SOURCE_DIR} -I ${PROJECT_SOURCE_DIR}/tests
-                 -DSTACK_PROBE_RESERVATION=${STACK_PROBE_RESERVATION} -D__GNUC__ -D__linux__
+                 -DSTACK_PROBE_RESERVATION=${STACK_PROBE_RESERVATION}
+                 -DSTACK_PROBE_TOUCH_PAGES=$<BOOL:${STACK_PROBE_TOUCH_PAGES}>
+                 -DSTACK_PROBE_STACK_GROWS_UP=$<BOOL:${STACK_PROBE_TARGET_STACK_GROWS_UP}>
+                 -D__GNUC__ -D__linux__
                  ${cpp_sources})

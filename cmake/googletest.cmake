@@ -1,9 +1,6 @@
 # Provides GTest::gtest and GTest::gtest_main: the installed build where one
 # exists for this target, else one built here from the sources that Debian's
 # googletest package installs.
-set(STACK_PROBE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
-    "GoogleTest sources, used where no installed build fits the target")
-
 find_package(GTest QUIET)
 if(NOT GTest_FOUND)
   if(NOT EXISTS ${STACK_PROBE_GOOGLETEST_SOURCE}/CMakeLists.txt)

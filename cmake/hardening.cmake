@@ -12,8 +12,17 @@ include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
+# gcc has no stack protector on some targets (Alpha, PA-RISC): it warns and
+# goes on without one.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS "-fstack-protector-strong -Werror")
+check_cxx_source_compiles("int main() { return 0; }" HAVE_STACK_PROTECTOR)
+unset(CMAKE_REQUIRED_FLAGS)
+if(HAVE_STACK_PROTECTOR)
+  set(STACK_PROBE_STACK_PROTECTOR ON)
+  add_compile_options(-fstack-protector-strong)
+endif()
 add_compile_options(
-  -fstack-protector-strong
   $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>
   $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
 add_link_options(-Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)

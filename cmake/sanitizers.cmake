@@ -1,10 +1,7 @@
-# AddressSanitizer and UndefinedBehaviorSanitizer for every target, and the
-# libFuzzer target's option. A sanitized build tests the text library only:
+# AddressSanitizer and UndefinedBehaviorSanitizer for every target
+# (STACK_PROBE_SANITIZE). A sanitized build tests the text library only:
 # the sanitizers' own stack use and fault handling would change what the
 # probe measures.
-option(STACK_PROBE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(STACK_PROBE_FUZZ "Build the text library's libFuzzer target (clang)" OFF)
-set(STACK_PROBE_FUZZ_SECONDS 30 CACHE STRING "How long the fuzzing test runs")
 
 if(STACK_PROBE_SANITIZE)
   set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)

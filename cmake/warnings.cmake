@@ -1,5 +1,4 @@
 # Turns on the warnings every target of this project is built with.
-option(STACK_PROBE_WERROR "Treat compiler warnings as errors" OFF)
 
 function(stack_probe_warnings target)
   if(MSVC)

@@ -1,5 +1,6 @@
 #include "probe/descend.hpp"
 
+#include "platform/frame_pages.hpp"
 #include "probe/address_text.hpp"
 #include "probe/own_frame.hpp"
 
@@ -31,6 +32,9 @@ OWN_FRAME void descend(std::int32_t level)
     char ballast[BALLAST_SIZE];
     char top_text[TEXT_SLOT_SIZE];
     char bottom_text[TEXT_SLOT_SIZE];
+    if constexpr (FRAME_PAGES_TOUCHED_BY_PROGRAM) {
+        touch_pages_in_growth_order(ballast, BALLAST_SIZE);
+    }
     keep_in_frame(ballast);
 
     const std::uintptr_t top = address_value(first_stack_location);

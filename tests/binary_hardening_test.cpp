@@ -54,10 +54,12 @@ TEST(BinaryHardening, StackIsNotExecutable)
     EXPECT_FALSE(has(line, "RWE")) << line;
 }
 
+#if STACK_PROTECTED_BUILD
 TEST(BinaryHardening, FunctionsWithArraysCheckTheirStack)
 {
     EXPECT_TRUE(has(readelf("--dyn-syms"), "__stack_chk_fail"));
 }
+#endif
 
 // Checked functions come only with optimisation.
 #if FORTIFIED_BUILD

@@ -1,5 +1,6 @@
 // Runs the built probe to its end and holds its output against the line
 // formats and the arithmetic of the descent.
+#include "platform/frame_pages.hpp"
 #include "probe/descend.hpp"
 #include "support/child_process.hpp"
 #include "support/probe_output.hpp"
@@ -24,8 +25,16 @@ constexpr std::int64_t DEFAULT_STACK_LEVELS = 19;
 // address, call arguments and alignment. Measured: 52 to 128 bytes with gcc
 // 12, clang 14 and MinGW-w64 at every optimisation level.
 constexpr std::int64_t MAX_FRAME_OVERHEAD = 512;
-// Level 0 sits just below the entry function's first local.
+// Level 0 sits just below the entry function's first local. Where the stack
+// grows upward, level 0's ballast lies between the two as well.
 constexpr std::int64_t MAX_LEVEL_ZERO_DISTANCE = 4096;
+
+// One level's frame, in bytes: the distance grows by it from one level to
+// the next, and falls by it where the stack grows upward.
+std::int64_t frame_step(const ProbeOutput& out)
+{
+    return STACK_GROWS_UP ? -level_step(out) : level_step(out);
+}
 
 std::uint64_t value_of(const std::string& text)
 {
@@ -74,7 +83,11 @@ TEST_P(ProbeRun, LinesAgreeWithEachOtherAndWithTheArithmetic)
         SCOPED_TRACE("level " + std::to_string(line.level));
         EXPECT_EQ(line.top_text, *out.start_text);
         const std::uint64_t bottom = value_of(line.bottom_text);
-        EXPECT_LT(bottom, previous_bottom) << "the stack grows downward";
+        if (STACK_GROWS_UP) {
+            EXPECT_GT(bottom, previous_bottom) << "the stack grows upward";
+        } else {
+            EXPECT_LT(bottom, previous_bottom) << "the stack grows downward";
+        }
         EXPECT_EQ(line.distance, static_cast<std::int64_t>(first - bottom));
         previous_bottom = bottom;
     }
@@ -84,14 +97,20 @@ TEST_P(ProbeRun, EveryLevelIsOneFrameOfTheSameSize)
 {
     const ProbeOutput out = parse_probe_output(run().output);
     ASSERT_GE(out.levels.size(), 2U);
-    EXPECT_GT(out.levels[0].distance, 0);
-    EXPECT_LT(out.levels[0].distance, MAX_LEVEL_ZERO_DISTANCE);
+    if (STACK_GROWS_UP) {
+        EXPECT_LT(out.levels[0].distance, -BALLAST_BYTES);
+        EXPECT_GT(out.levels[0].distance, -BALLAST_BYTES - MAX_LEVEL_ZERO_DISTANCE);
+    } else {
+        EXPECT_GT(out.levels[0].distance, 0);
+        EXPECT_LT(out.levels[0].distance, MAX_LEVEL_ZERO_DISTANCE);
+    }
 
-    const std::int64_t step = level_step(out);
+    const std::int64_t step = frame_step(out);
     EXPECT_GE(step, MIN_STEP);
     EXPECT_LE(step, MIN_STEP + MAX_FRAME_OVERHEAD);
     for (std::size_t i = 1; i < out.levels.size(); ++i) {
-        EXPECT_EQ(out.levels[i].distance - out.levels[i - 1].distance, step) << "level " << i;
+        EXPECT_EQ(out.levels[i].distance - out.levels[i - 1].distance, level_step(out))
+            << "level " << i;
     }
 }
 
@@ -99,7 +118,7 @@ TEST_P(ProbeRun, ReachesAsManyLevelsAsTheStackHolds)
 {
     const ProbeOutput out = parse_probe_output(run().output);
     ASSERT_GE(out.levels.size(), 2U);
-    const std::int64_t step = level_step(out);
+    const std::int64_t step = frame_step(out);
     ASSERT_GT(step, 0);
     // With a small environment, what lies above the first location takes far
     // less than the part of a frame by which the frames fall short of the

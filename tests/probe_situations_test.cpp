@@ -2,6 +2,7 @@
 // text or stop taking it, other stack limits, a crowded start-up. In each it
 // must print only whole lines in its formats, every line it prints must
 // reach the reader, and the run must end at the fault.
+#include "platform/frame_pages.hpp"
 #include "platform/stack_reservation.hpp"
 #include "support/child_process.hpp"
 #include "support/probe_output.hpp"
@@ -96,6 +97,16 @@ std::vector<Situation> situations()
     add("hard_limit_three_quarters", stack_limited(R / 4, R * 3 / 4), R * 3 / 4,
         End::stack_overflow);
 
+    // A few KiB of environment move the deepest frame's end by as much, so
+    // that on some target it reaches past the guard page below the stack.
+    constexpr int FEW = 4;
+    std::vector<std::string> a_few_kib;
+    a_few_kib.reserve(FEW);
+    for (int i = 0; i < FEW; ++i) {
+        a_few_kib.push_back("SOME_" + std::to_string(i) + "=" + std::string(1000, 'x'));
+    }
+    add("environment_of_a_few_kib", started_with({}, a_few_kib), R - stack_share(a_few_kib),
+        End::stack_overflow);
     constexpr int CROWD_SIZE = 300;
     std::vector<std::string> crowd;
     crowd.reserve(CROWD_SIZE);
@@ -145,7 +156,8 @@ TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
     for (std::size_t i = 0; i < out.levels.size(); ++i) {
         EXPECT_EQ(out.levels[i].level, static_cast<int>(i));
     }
-    const auto step = static_cast<std::uint64_t>(level_step(out));
+    const auto step =
+        static_cast<std::uint64_t>(STACK_GROWS_UP ? -level_step(out) : level_step(out));
     ASSERT_GT(step, 0U);
     EXPECT_LE(out.levels.size(), situation.usable_stack / step);
     EXPECT_GE(out.levels.size(), (situation.usable_stack - START_UP_SHARE) / step);

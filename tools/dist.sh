@@ -32,6 +32,7 @@ targets() {
   echo "linux-x86-64 -"
   local file
   for file in "$root"/cmake/toolchains/*.cmake; do
+    [ "$(basename "$file")" != shared.cmake ] || continue # what the others include
     echo "$(basename "$file" .cmake) $file"
   done
 }

@@ -8,12 +8,16 @@
 
 namespace {
 
-// How one family of targets writes a move of the stack pointer down: by an
+// How one family of targets writes a move of the stack pointer: down by an
 // immediate number of bytes (its first group; a second group, when matched,
-// shifts it left by 12 bits), or by a register's value.
+// shifts it left by 12 bits), or to a register's value. Its pages are
+// `page_size` bytes, and on some the instruction after a branch (its delay
+// slot) belongs to the branch.
 struct StackMoves {
     std::vector<std::regex> by_bytes;
     std::vector<std::regex> by_register;
+    long long page_size = PROBE_PAGE_SIZE;
+    bool delay_slot = false;
 };
 
 StackMoves stack_moves_of(const std::string& format)
@@ -23,6 +27,25 @@ StackMoves stack_moves_of(const std::string& format)
         return {{R(R"(^sub[lq]?\s+\$(0x[0-9a-f]+),%[re]sp$)"),
                  R(R"(^lea[lq]?\s+-(0x[0-9a-f]+)\(%[re]sp\),%[re]sp$)")},
                 {R(R"(^sub[lq]?\s+%\w+,%[re]sp$)")}};
+    }
+    if (format.find("sparc") != std::string::npos) {
+        return {{R(R"(^(?:add|save)\s+%sp, -(\d+), %sp$)")},
+                {R(R"(^(?:add|sub|save)\s+%sp, %\w+, %sp$)")},
+                PROBE_PAGE_SIZE,
+                true};
+    }
+    if (format.find("alpha") != std::string::npos) {
+        return {{R(R"(^lda\s+sp,-(\d+)\(sp\)$)")}, {R(R"(^subq\s+sp,\w+,sp$)")}, 8192};
+    }
+    if (format.find("m68k") != std::string::npos) {
+        return {{R(R"(^(?:addal|addaw|addl|addw)\s+#-(\d+),%sp$)"),
+                 R(R"(^link[lw]?\s+%fp,#-(\d+)$)"), R(R"(^lea\s+%sp@\(-(\d+)\),%sp$)")},
+                {R(R"(^(?:subal|subl|moveal|movel)\s+%\w+,%sp$)")}};
+    }
+    if (format.find("hppa") != std::string::npos) {
+        // The stack grows upward: a move is to where r1 or another register
+        // points.
+        return {{}, {R(R"(^ldo\s+-?\w+\(r\d+\),sp$)"), R(R"(^copy\s+r\d+,sp$)")}};
     }
     if (format.find("aarch64") != std::string::npos) {
         return {{R(R"(^sub\s+sp, sp, #(0x[0-9a-f]+|\d+)(, lsl #12)?$)"),
@@ -43,7 +66,9 @@ StackMoves stack_moves_of(const std::string& format)
     }
     if (format.find("mips") != std::string::npos) {
         return {{R(R"(^d?addiu\s+sp,sp,-(\d+)$)")},
-                {R(R"(^d?(?:addu|subu)\s+sp,sp,\w+$)"), R(R"(^move\s+sp,\w+$)")}};
+                {R(R"(^d?(?:addu|subu)\s+sp,sp,\w+$)"), R(R"(^move\s+sp,\w+$)")},
+                PROBE_PAGE_SIZE,
+                true};
     }
     if (format.find("riscv") != std::string::npos) {
         return {{R(R"(^addi?\s+sp,sp,-(\d+)$)")},
@@ -60,7 +85,8 @@ struct Instruction {
 
 bool is_call(const std::string& mnemonic)
 {
-    static const std::regex calls("call[lq]?|bl|blx|blr|bctrl|brasl|basr|jal|jalr|bal|bgezal");
+    static const std::regex calls(
+        "call[lq]?|bl|blx|blr|bctrl|brasl|basr|jal|jalr|bal|bgezal|jsr|bsr[lw]?|b,l|be,l|bve?,l");
     return std::regex_match(mnemonic, calls);
 }
 
@@ -70,8 +96,8 @@ bool calls_stack_probe(const Instruction& instruction)
     return std::regex_search(instruction.operands, probe);
 }
 
-// A call that reads its own address into a register (32-bit x86 position
-// independent code): no frame is set up by it, so reading goes on.
+// A call that reads its own address into a register (32-bit x86 and SPARC
+// position independent code): no frame is set up by it, so reading goes on.
 bool calls_pc_thunk(const Instruction& instruction)
 {
     static const std::regex thunk("get_pc_thunk");
@@ -79,19 +105,20 @@ bool calls_pc_thunk(const Instruction& instruction)
 }
 
 // Whether the instruction reads or writes memory: it names a memory operand
-// and is not one that only computes an address.
+// ("(", "[", or m68k's "@") and is not one that only computes an address.
 bool accesses_memory(const Instruction& instruction)
 {
-    static const std::regex address_only("lea[lq]?|la|lay|larl|adr|adrp");
-    return instruction.operands.find_first_of("([") != std::string::npos &&
+    static const std::regex address_only("lea[lq]?|la|lay|larl|adr|adrp|lda|ldah|ldo|pea");
+    return instruction.operands.find_first_of("([@") != std::string::npos &&
            !std::regex_match(instruction.mnemonic, address_only);
 }
 
-bool steps_by_a_page(const Instruction& instruction)
+bool steps_by_a_page(const Instruction& instruction, long long page_size)
 {
     static const std::regex page(
         R"((^|[^0-9A-Za-z_])(-?4096|\$0x1000|#0x1000|#0x1, lsl #12)([^0-9]|$))");
-    return std::regex_search(instruction.operands, page);
+    static const std::regex alpha_page(R"((^|[^0-9A-Za-z_])-?8192([^0-9]|$))");
+    return std::regex_search(instruction.operands, page_size == 8192 ? alpha_page : page);
 }
 
 // The address a branch goes to inside the same function, or 0.
@@ -105,8 +132,8 @@ unsigned long long branch_target(const Instruction& instruction, const std::stri
     return 0;
 }
 
-// What stack_move says of a move by a register's value: more than a page.
-constexpr long long MOVE_BY_REGISTER = PROBE_PAGE_SIZE + 1;
+// What stack_move says of a move to a register's value: more than any page.
+constexpr long long MOVE_BY_REGISTER = 1LL << 40;
 
 // How far one instruction moves the stack pointer down: 0 for not at all,
 // MOVE_BY_REGISTER for a move by a register's value.
@@ -153,7 +180,7 @@ Loop loop_closed_by(const std::vector<Instruction>& read, std::size_t last,
         if (read[i].address < target) {
             continue;
         }
-        loop.steps = loop.steps || steps_by_a_page(read[i]);
+        loop.steps = loop.steps || steps_by_a_page(read[i], moves.page_size);
         loop.touches = loop.touches || accesses_memory(read[i]);
         loop.moves_stack = loop.moves_stack || stack_move(read[i], moves) > 0;
     }
@@ -225,7 +252,7 @@ FrameSetUp read_frame_set_up(const std::string& disassembly)
     // probes as it goes, and what it leaves to move by a number of bytes
     // must be at most a page; a move to a register's value after it takes
     // the stack pointer to where the loop stopped.
-    const bool delay_slot = set_up.format.find("mips") != std::string::npos;
+    const bool delay_slot = moves.delay_slot;
     bool probed_ahead = false;
     bool after_stepping_loop = false;
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -246,7 +273,7 @@ FrameSetUp read_frame_set_up(const std::string& disassembly)
         set_up.stack_moves += bytes > 0 ? 1 : 0;
         const bool to_loop_end = after_stepping_loop && bytes == MOVE_BY_REGISTER;
         const bool unprobed =
-            untouched_loop || (bytes > PROBE_PAGE_SIZE && !probed_ahead && !to_loop_end);
+            untouched_loop || (bytes > moves.page_size && !probed_ahead && !to_loop_end);
         if (unprobed && set_up.unprobed_move.empty()) {
             set_up.unprobed_move = listing.lines[i];
         }

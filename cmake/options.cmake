@@ -1,0 +1,80 @@
+# Every option of the build, and every setting a toolchain file may give,
+# each with its default and what it does. Read right after project(), so
+# before anything uses them. Give an option with -DNAME=VALUE or in a preset.
+
+# Settings a toolchain file may give for its target (plain variables; see
+# cmake/toolchains/). Each is the default of an option below or a fact of
+# the target.
+#   STACK_PROBE_TARGET_FRAME_FLAGS      (none) flags the levels' frames need here
+#                                       beside -fstack-clash-protection
+#   STACK_PROBE_TARGET_COMPILER_PROBES  OFF: ON where the compiler probes every
+#                                       large frame by itself, with no flag
+#   STACK_PROBE_TARGET_TOUCH_PAGES      OFF: ON where the compiler cannot probe
+#                                       a large frame, so the probe touches its
+#                                       pages itself
+#   STACK_PROBE_TARGET_STACK_GROWS_UP   OFF: ON where the stack grows toward
+#                                       higher addresses
+#   STACK_PROBE_TARGET_EMULATOR_STACK   (none) the emulator's option that sets
+#                                       the guest's stack size, given the
+#                                       reservation
+#   STACK_PROBE_EMULATOR                (cached) the emulator found, when one
+#                                       runs the target's programs here
+set(stack_probe_toolchain_settings
+    STACK_PROBE_TARGET_FRAME_FLAGS STACK_PROBE_TARGET_COMPILER_PROBES
+    STACK_PROBE_TARGET_TOUCH_PAGES STACK_PROBE_TARGET_STACK_GROWS_UP
+    STACK_PROBE_TARGET_EMULATOR_STACK STACK_PROBE_EMULATOR)
+
+# The program.
+set(STACK_PROBE_RESERVATION 1048576 CACHE STRING
+    "Bytes of stack the probe's main thread gets (the executable's reservation)")
+# The default frame flags: gcc's and clang's probe of each page of a large
+# frame, except where the compiler probes by itself or cannot probe at all.
+set(stack_probe_default_frame_flags "")
+if(NOT STACK_PROBE_TARGET_COMPILER_PROBES AND NOT STACK_PROBE_TARGET_TOUCH_PAGES)
+  set(stack_probe_default_frame_flags -fstack-clash-protection)
+endif()
+list(APPEND stack_probe_default_frame_flags ${STACK_PROBE_TARGET_FRAME_FLAGS})
+set(STACK_PROBE_FRAME_FLAGS "${stack_probe_default_frame_flags}" CACHE STRING
+    "Compiler flags (a CMake list) for the levels' frames: each page of a large frame touched from its top as it is set up")
+option(STACK_PROBE_TOUCH_PAGES
+       "Touch each page of a level's frame with the probe's own loop, where the compiler does not"
+       ${STACK_PROBE_TARGET_TOUCH_PAGES})
+
+# The build.
+option(STACK_PROBE_WERROR "Treat compiler warnings as errors" OFF)
+option(STACK_PROBE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(STACK_PROBE_BENCH "Build the benchmarks (Linux)" OFF)
+
+# The tests (with BUILD_TESTING, CTest's option, ON by default).
+option(STACK_PROBE_FUZZ "Build the text library's libFuzzer target (clang)" OFF)
+set(STACK_PROBE_FUZZ_SECONDS 30 CACHE STRING "How long the fuzzing test runs")
+option(STACK_PROBE_CHECKS "Add tests that run clang-format, clang-tidy and cppcheck" OFF)
+option(STACK_PROBE_ARTEFACTS "Add tests that build and check every release artefact" OFF)
+set(STACK_PROBE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest sources, used where no installed build fits the target")
+
+# Facts the build works out for itself and the tests read; not options:
+#   STACK_PROBE_CET, STACK_PROBE_STACK_PROTECTOR   cmake/hardening.cmake
+
+set(stack_probe_options
+    STACK_PROBE_RESERVATION STACK_PROBE_FRAME_FLAGS STACK_PROBE_TOUCH_PAGES STACK_PROBE_WERROR
+    STACK_PROBE_SANITIZE STACK_PROBE_BENCH STACK_PROBE_FUZZ STACK_PROBE_FUZZ_SECONDS
+    STACK_PROBE_CHECKS STACK_PROBE_ARTEFACTS STACK_PROBE_GOOGLETEST_SOURCE)
+
+# A name of this project's that is neither an option nor a toolchain setting
+# is a misspelt or stale one: stop and name it. (Every option is declared
+# above whatever this configuration builds, so CMake never calls one given
+# on the command line unused.)
+block()
+get_directory_property(given_names VARIABLES)
+get_cmake_property(cached_names CACHE_VARIABLES)
+list(APPEND given_names ${cached_names})
+list(FILTER given_names INCLUDE REGEX "^STACK_PROBE_")
+list(REMOVE_DUPLICATES given_names)
+foreach(name IN LISTS given_names)
+  if(NOT name IN_LIST stack_probe_options AND NOT name IN_LIST stack_probe_toolchain_settings)
+    message(FATAL_ERROR "${name} is not an option of this project (see cmake/options.cmake)")
+  endif()
+endforeach()
+endblock()
+

@@ -1,0 +1,5 @@
+# 32-bit MIPS Linux, little-endian, o32 ABI, run under qemu-user.
+include(${CMAKE_CURRENT_LIST_DIR}/shared.cmake)
+stack_probe_linux_target(mips mipsel-linux-gnu qemu-mipsel)
+# With the default frame flags gcc stores once in each 4 KiB page of a large
+# frame, from its top down, before it moves the stack pointer past the frame.
