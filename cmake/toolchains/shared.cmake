@@ -55,14 +55,20 @@ endmacro()
 # emulator (Debian: qemu-user), the tests run their programs under it with
 # the target's libraries and a guest stack of the reservation: qemu maps the
 # guest's stack before the program starts, so there the program's own stack
-# limit does not size it. Without one, the programs run natively.
+# limit does not size it. The target's libraries come first on the guest's
+# library path: where Debian's multiarch C library of the same target is
+# installed too (libc6:ARCH, which Debian's own cross builds use), the
+# guest's loader would otherwise take that library from the host's loader
+# cache, beside its own loader of another version, and the programs crash
+# or hang. Without an emulator, the programs run natively.
 macro(stack_probe_linux_target processor triple)
   string(REPLACE "_" "-" _stack_probe_package g++-${triple})
   stack_probe_cross_target(Linux ${processor} ${triple} "" ${_stack_probe_package})
   if(${ARGC} GREATER 2)
     stack_probe_require_emulator(${ARGV2} qemu-user)
     if(STACK_PROBE_EMULATOR)
-      set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_EMULATOR} -L /usr/${triple})
+      set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_EMULATOR} -L /usr/${triple}
+        -E LD_LIBRARY_PATH=/usr/${triple}/lib)
       set(STACK_PROBE_TARGET_EMULATOR_STACK -s)
     endif()
   endif()
