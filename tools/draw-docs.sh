@@ -12,8 +12,9 @@
 # (its cross-compiling emulator: qemu-user, or Wine through
 # cmake/wine-run.sh), keeps each run in build/runs/NAME.txt, and draws them
 # all; where a target's run fails here, its sample run in docs/targets.md
-# is drawn instead, and it says so. A target is each toolchain file, cmake/toolchains/NAME.cmake; the
-# packages each needs come from `bash tools/setup.sh NAME`.
+# is drawn instead, and it says so. A target is each workflow preset
+# NAME-release of CMakePresets.json; the packages each needs come from
+# `bash tools/setup.sh NAME`.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 draw="sh $root/tools/draw-stack.sh"
@@ -25,17 +26,19 @@ readme_sample() {
        inside && fences == 1' "$root/README.md"
 }
 
-# run_of BUILD_DIR [TOOLCHAIN]: runs the build's program as its tests run it,
-# through the cross-compiling emulator that the toolchain file sets.
+# run_of BUILD_DIR: runs the build's program as its tests run it, through
+# the cross-compiling emulator that the build's toolchain file sets.
 run_of() {
   program=$1/stack-probe
   [ -f "$program.exe" ] && program=$program.exe
   emulator=
-  if [ -n "${2:-}" ]; then
+  toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$1/CMakeCache.txt")
+  if [ -n "$toolchain" ]; then
     reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:[A-Z]*=//p' "$1/CMakeCache.txt")
     script=$(mktemp)
-    printf '%s\n' 'include(${TOOLCHAIN})' 'message("${CMAKE_CROSSCOMPILING_EMULATOR}")' >"$script"
-    emulator=$(cmake -DTOOLCHAIN="$2" -DSTACK_PROBE_RESERVATION="$reservation" -P "$script" 2>&1)
+    printf '%s\n' 'include(${TOOLCHAIN})' 'include(${ROOT}/cmake/emulator_stack.cmake)' \
+      'message("${CMAKE_CROSSCOMPILING_EMULATOR}")' >"$script"
+    emulator=$(cmake -DTOOLCHAIN="$toolchain" -DROOT="$root" -DSTACK_PROBE_RESERVATION="$reservation" -P "$script" 2>&1)
     rm -f "$script"
   fi
   old_ifs=$IFS
@@ -63,19 +66,17 @@ targets)
   mkdir -p build/runs
   rm -f build/runs/*.txt
   native=linux-$(uname -m | sed 's/_/-/')
-  set -- "release:$native:"
-  for toolchain in cmake/toolchains/*.cmake; do
-    name=$(basename "$toolchain" .cmake)
-    set -- "$@" "$name-release:$name:$root/$toolchain"
+  set -- "release:$native"
+  for name in $(cmake --list-presets=workflow | sed -nE 's/^  "([^"]+)-release".*/\1/p'); do
+    set -- "$@" "$name-release:$name"
   done
   runs=
   for target in "$@"; do
-    preset=${target%%:*} rest=${target#*:}
-    name=${rest%%:*} toolchain=${rest#*:}
+    preset=${target%%:*} name=${target#*:}
     echo "draw-docs: building and running $name (preset $preset; log in build/$preset.log)"
     cmake --workflow --preset "$preset" >"build/$preset.log" 2>&1 ||
       { echo "draw-docs: the build of $name failed; see build/$preset.log" >&2; exit 1; }
-    run_of "build/$preset" "$toolchain" >"build/runs/$name.txt" 2>"build/runs/$name.err"
+    run_of "build/$preset" >"build/runs/$name.txt" 2>"build/runs/$name.err"
     if ! $draw "build/runs/$name.txt" >/dev/null; then
       # A run that fails here for want of a working emulator: the last real
       # run kept in docs/targets.md stands in for it, if it has one.
