@@ -2,6 +2,9 @@
 #   STACK_PROBE_MANUAL_STACK      "1,048,576 bytes (1 MiB)"
 #   STACK_PROBE_MANUAL_STACK_SIZE "1 MiB", or the bytes where no unit fits
 #   STACK_PROBE_MANUAL_BALLAST    "52,428", the bytes each level holds
+#   STACK_PROBE_MANUAL_SHARE      "20": each level holds 1/20 of the stack
+#   STACK_PROBE_MANUAL_LEVELS     "19", the levels that fit at the most
+#   STACK_PROBE_MANUAL_LAST       "18", the last of them
 
 # Sets `out` to the decimal `number` with a comma between groups of three digits.
 function(stack_probe_grouped_decimal number out)
@@ -28,7 +31,10 @@ file(STRINGS ${stack_probe_descend_header} stack_probe_share
 if(NOT stack_probe_share MATCHES "BALLASTS_PER_STACK = ([0-9]+)")
   message(FATAL_ERROR "probe/descend.hpp states no BALLASTS_PER_STACK")
 endif()
-math(EXPR stack_probe_ballast "${STACK_PROBE_RESERVATION} / ${CMAKE_MATCH_1}")
+set(STACK_PROBE_MANUAL_SHARE ${CMAKE_MATCH_1})
+math(EXPR stack_probe_ballast "${STACK_PROBE_RESERVATION} / ${STACK_PROBE_MANUAL_SHARE}")
+math(EXPR STACK_PROBE_MANUAL_LEVELS "${STACK_PROBE_MANUAL_SHARE} - 1")
+math(EXPR STACK_PROBE_MANUAL_LAST "${STACK_PROBE_MANUAL_SHARE} - 2")
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stack_probe_descend_header})
 endif()
