@@ -7,7 +7,8 @@
 # - a Debian package for each Linux target, an RPM for each that Fedora
 #   builds for, and a ZIP for each Windows target.
 #
-#   tools/dist.sh
+#   tools/dist.sh           every artefact
+#   tools/dist.sh tarball   the release tarball alone (and its SHA256SUMS)
 #
 # The targets are those of the presets: `release` (the native linux-x86-64)
 # and one NAME-release for each cross target NAME. Each is built with
@@ -25,6 +26,13 @@
 # (.source-date-epoch) in a tree unpacked from it. dist/ is made anew on
 # every run; after a failure there is none.
 set -euo pipefail
+case "${1:-}" in
+"" | tarball) what=${1:-all} ;;
+*)
+  echo "usage: tools/dist.sh [tarball]" >&2
+  exit 2
+  ;;
+esac
 root=$(cd -P "$(dirname "$0")/.." && pwd)
 out=$root/dist
 work=$root/build-dist
@@ -205,6 +213,12 @@ rpm_package() {
 rm -rf "$out" "$work/dist.new" "$work"/*.status
 mkdir -p "$work" "$work/dist.new"
 make_tarball
+if [ "$what" = tarball ]; then
+  (cd "$work/dist.new" && sha256sum -- * >SHA256SUMS)
+  mv "$work/dist.new" "$out"
+  echo "dist.sh: $out/$release.tar.gz"
+  exit 0
+fi
 names=()
 while read -r name preset; do
   names+=("$name")
