@@ -108,8 +108,10 @@ debian_route() {
     grep -oE 'libc6-dev:[a-z0-9]+' | sed 's/.*://'
 }
 
-# Prints "NAME PRESET" for each target, from the presets' names.
+# Prints "NAME PRESET" for each target, from the presets' names, after
+# "srpm -" for rpmbuild's SRPM and native RPM, which need no preset.
 targets() {
+  echo "srpm -"
   (cd "$root" && cmake --list-presets=workflow) | sed -nE 's/^  "([^"]+)".*/\1/p' |
     while read -r preset; do
       case $preset in
@@ -130,13 +132,17 @@ build_target() {
   local name=$1 preset=$2 dir=$root/build/$2 made=$work/$1 generators=() arch rpm_arch
   rm -rf "$made"
   mkdir -p "$made"
+  if [ "$preset" = - ]; then
+    rpm_package "$made"
+    return
+  fi
   (cd "$root" && cmake --workflow --preset "$preset") || return
   arch=$(cpack_value "$dir" CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   rpm_arch=$(cpack_value "$dir" CPACK_RPM_PACKAGE_ARCHITECTURE)
   if [ "$(cpack_value "$dir" CPACK_GENERATOR)" = ZIP ]; then
     generators=(ZIP)
   elif [ "$arch" = "$(dpkg --print-architecture)" ]; then
-    debian_package "$arch" "$made" && rpm_package "$made" || return
+    debian_package "$arch" "$made" || return
   else
     if grep -qx "$arch" <<<"$(debian_route)"; then
       debian_package "$arch" "$made" || return
@@ -247,4 +253,4 @@ done
 
 (cd "$work/dist.new" && sha256sum -- * >SHA256SUMS)
 mv "$work/dist.new" "$out"
-echo "dist.sh: ${#names[@]} targets, $(($(wc -l <"$out/SHA256SUMS"))) files in $out"
+echo "dist.sh: $((${#names[@]} - 1)) targets, $(($(wc -l <"$out/SHA256SUMS"))) files in $out"
