@@ -188,8 +188,9 @@ debian_package() {
   fi
 }
 
-# rpmbuild -ba of the tarball: the SRPM and the build machine's RPM, with
-# their tests. Its log is build-dist/rpm.log.
+# rpmbuild -ba of the tarball, with the spec it holds: the SRPM and the
+# build machine's RPM, with their tests. Its log is build-dist/rpm.log. (The
+# SRPM keeps the spec's file time, which in a clone is the file's own.)
 # - Debian has no rpm database of installed packages for BuildRequires to be
 #   checked against, so they are not checked (--nodeps): the Debian packages
 #   of the [test] and [packaging] groups stand in for them.
@@ -205,12 +206,13 @@ rpm_package() {
   (
     flock 9
     rm -rf "$top"
-    mkdir -p "$top/SOURCES"
+    mkdir -p "$top/SOURCES" "$top/SPECS"
     cp "$work/dist.new/$release.tar.gz" "$top/SOURCES/"
+    tar -xzf "$top/SOURCES/$release.tar.gz" -C "$top/SPECS" --strip-components=2 "$release/packaging/stack-probe.spec"
     rpmbuild -ba --nodeps --load "$root/packaging/fedora-build.macros" \
       --define "_topdir $top" --define "_smp_mflags -j$parallel" \
       --define "packager $(sed -nE 's/^Maintainer: //p' "$root/debian/control")" \
-      "$root/packaging/stack-probe.spec" >"$work/rpm.log" 2>&1 || { tail -n 20 "$work/rpm.log"; exit 1; }
+      "$top/SPECS/stack-probe.spec" >"$work/rpm.log" 2>&1 || { tail -n 20 "$work/rpm.log"; exit 1; }
     find "$top/SRPMS" "$top/RPMS" -name 'stack-probe-[0-9]*.rpm' -exec cp -t "$made/" {} +
     rm -rf "$top"
   ) 9>"$top.lock"
