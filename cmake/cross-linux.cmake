@@ -19,7 +19,12 @@ macro(stack_probe_linux_target processor triple)
   set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
   if(${ARGC} GREATER 2)
     find_program(STACK_PROBE_QEMU ${ARGV2})
+    # The target's dynamic loader comes from /usr/TRIPLE; LD_LIBRARY_PATH
+    # makes it take the C library from there too, and not a multiarch
+    # libc6:ARCH of another version in /lib/TRIPLE (which Debian's own cross
+    # builds install), whose mix with the loader hangs in fork.
     set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_QEMU} -L /usr/${triple}
+                                      -E LD_LIBRARY_PATH=/usr/${triple}/lib
                                       -s ${STACK_PROBE_RESERVATION})
   endif()
 endmacro()
