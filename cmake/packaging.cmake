@@ -26,11 +26,25 @@ set(CPACK_STRIP_FILES ON)
 # Debian package's Depends are found when cpack runs, in this file:
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake)
 
-# The changelog's newest entry names the version being packaged.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog begins with '${newest}', not version ${PROJECT_VERSION}")
-endif()
+# Each changelog's newest entry, and the RPM spec's Version, name the
+# version being packaged: the upstream changelog's "stack-probe (VERSION)",
+# debian/changelog's "stack-probe (VERSION-REVISION)", the spec's
+# "Version: VERSION" and its %changelog's first "- VERSION-RELEASE".
+function(stack_probe_check_version file pattern)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${file} lines REGEX "${pattern}")
+  if(NOT lines)
+    message(FATAL_ERROR "${file} names no version; the project's is ${PROJECT_VERSION}")
+  endif()
+  list(GET lines 0 line)
+  string(REGEX MATCH "${pattern}" line "${line}")
+  if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${file} names version ${CMAKE_MATCH_1}, the project ${PROJECT_VERSION}")
+  endif()
+endfunction()
+stack_probe_check_version(packaging/changelog "^${PROJECT_NAME} \\(([^)]*)\\) ")
+stack_probe_check_version(debian/changelog "^${PROJECT_NAME} \\(([^)]*)-[^)-]+\\) ")
+stack_probe_check_version(packaging/stack-probe.spec "^Version:[ \t]+([^ \t]+)$")
+stack_probe_check_version(packaging/stack-probe.spec "^\\* .* - ([^ ]+)-[^ -]+$")
 
 if(WIN32)
   # The target's name as tools/dist.sh knows it: windows-x86 or windows-x86-64.
@@ -90,6 +104,9 @@ set(CPACK_RPM_PACKAGE_ARCHITECTURE ${STACK_PROBE_RPM_ARCH})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Development/Tools")
 set(CPACK_RPM_PACKAGE_RELEASE 1)
+# Installed where the package says, like any distribution's package.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${STACK_PROBE_MAINTAINER}

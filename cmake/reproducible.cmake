@@ -1,6 +1,6 @@
 # Keeps the build's own directories out of what it makes, so that two builds
 # of the same sources in different places give the same bytes. Build times
-# come from SOURCE_DATE_EPOCH, which tools/dist.sh sets from the last commit.
+# come from SOURCE_DATE_EPOCH, which tools/dist.sh sets to the release's date.
 if(MSVC)
   return()
 endif()

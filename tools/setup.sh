@@ -82,16 +82,25 @@ done < <(groups)
 
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
-needs_i386=0
-if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  needs_i386=1
-fi
+# The architectures that missing packages named PACKAGE:ARCH need and dpkg
+# has not been given yet.
+foreign=" $(dpkg --print-foreign-architectures | tr '\n' ' ') "
+new_architectures=()
+for package in "${missing[@]}"; do
+  [[ $package == *:* ]] || continue
+  architecture=${package##*:}
+  [[ $foreign == *" $architecture "* ]] && continue
+  foreign+="$architecture "
+  new_architectures+=("$architecture")
+done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup: $(count "${#missing[@]}") missing:" >&2
   printf '  %s\n' "${notes[@]}" >&2
   command="apt-get update && apt-get install -y ${missing[*]}"
-  [ "$needs_i386" -eq 0 ] || command="dpkg --add-architecture i386 && $command"
+  for architecture in "${new_architectures[@]}"; do
+    command="dpkg --add-architecture $architecture && $command"
+  done
   echo "Install them as root with:" >&2
   echo "  $command" >&2
   exit 1
@@ -100,10 +109,10 @@ fi
 for note in "${notes[@]}"; do
   echo "setup: installing $note"
 done
-if [ "$needs_i386" -eq 1 ]; then
-  echo "setup: adding the i386 architecture, which the 32-bit packages need"
-  dpkg --add-architecture i386
-fi
+for architecture in "${new_architectures[@]}"; do
+  echo "setup: adding the $architecture architecture, which the packages named PACKAGE:$architecture need"
+  dpkg --add-architecture "$architecture"
+done
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y "${missing[@]}"
