@@ -35,6 +35,14 @@ TEST_P(FormatGroupedHex, GroupsUpperCaseDigitsInFoursFromTheRight)
     EXPECT_STREQ(text, c.expected);
 }
 
+TEST_P(FormatGroupedHex, TextEndsJustBeforeTheBuffersLastByte)
+{
+    const HexCase& c = GetParam();
+    const char* text = format_grouped_hex(c.value);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text + std::strlen(text), grouped_hex_buffer + GROUPED_HEX_CAPACITY);
+}
+
 TEST_P(FormatGroupedHex, TakesAndReleasesOneBlockPerDigit)
 {
     const HexCase& c = GetParam();

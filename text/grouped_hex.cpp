@@ -4,11 +4,7 @@
 
 #include <cstring>
 
-namespace {
-
 char grouped_hex_buffer[GROUPED_HEX_CAPACITY + 1];
-
-} // namespace
 
 const char* format_grouped_hex(std::uintptr_t value)
 {

@@ -11,6 +11,10 @@ inline constexpr std::size_t GROUPED_HEX_CAPACITY = 24;
 // Digits in one comma-separated group.
 inline constexpr int HEX_GROUP_DIGITS = 4;
 
+// The buffer every call clears and builds its text in, from the right: the
+// text ends just before its last byte, which stays the terminator.
+extern char grouped_hex_buffer[GROUPED_HEX_CAPACITY + 1];
+
 // Returns the grouped text of `value` ("0" for zero) inside one static
 // buffer that every call clears and overwrites, so the text is valid only
 // until the next call. Returns null when a digit could not be formatted.

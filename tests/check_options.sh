@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Configures the project in scratch trees and holds cmake/options.cmake to
+# what it promises: a name of the project's that is no option stops the
+# configuration naming it, whether given on the command line or set by a
+# toolchain file, and an option given with the tests off is not reported
+# unused.
+#
+#   bash tests/check_options.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/options.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+printf 'set(STACK_PROBE_TARGET_NO_SUCH_SETTING ON)\n' >"$work/toolchain.cmake"
+
+failed=0
+# case NAME WANTED_STATUS TEXT_WANTED TEXT_UNWANTED CMAKE_ARGUMENT...
+case_of() {
+  local name=$1 wanted=$2 text=$3 unwanted=$4
+  shift 4
+  local output status
+  output=$(cmake -S "$root" -B "$work/$name" -DBUILD_TESTING=OFF "$@" 2>&1)
+  status=$?
+  if { [ "$wanted" -eq 0 ] && [ "$status" -ne 0 ]; } || { [ "$wanted" -ne 0 ] && [ "$status" -eq 0 ]; } ||
+    { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$output"; } ||
+    { [ -n "$unwanted" ] && grep -qF -- "$unwanted" <<<"$output"; }; then
+    echo "FAIL $name: status $status (wanted $([ "$wanted" -eq 0 ] && echo 0 || echo 'not 0')), output:"
+    sed 's/^/    /' <<<"$output" | tail -n 15
+    failed=1
+  else
+    echo "ok $name"
+  fi
+}
+
+case_of unknown_on_the_command_line 1 "STACK_PROBE_NO_SUCH_OPTION is not an option" "" \
+  -DSTACK_PROBE_NO_SUCH_OPTION=ON
+case_of unknown_in_a_toolchain_file 1 "STACK_PROBE_TARGET_NO_SUCH_SETTING is not an option" "" \
+  -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake"
+case_of option_with_the_tests_off 0 "" "Manually-specified variables were not used" \
+  -DSTACK_PROBE_CHECKS=ON -DSTACK_PROBE_WERROR=ON
+exit "$failed"
