@@ -31,11 +31,16 @@ readme_lines() {
        inside && !/^[[:space:]]*(#|$)/' "$root/README.md"
 }
 
-# A fresh copy of the tree: the files git knows of, as a clone would have
-# them, with what is changed and not yet committed.
+# A fresh copy of the tree: in a git clone the files git knows of, as a
+# clone would have them, with what is changed and not yet committed; in a
+# tree unpacked from the release tarball the files it lists.
 copy=$work/stack-probe
 mkdir -p "$copy"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) | tar -xf - -C "$copy"
+if [ -e "$root/.git" ]; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -)
+else
+  (cd "$root" && tar -T .source-files -cf -)
+fi | tar -xf - -C "$copy"
 
 ran=0 skipped=0 number=0
 while IFS= read -r line; do
