@@ -18,7 +18,7 @@ struct FrameSetUp {
 
 // Reads the instructions of the one function in `disassembly` up to its
 // first call of anything but a stack-probing routine (___chkstk_ms) or a
-// 32-bit x86 program-counter thunk. A move of the stack pointer by a
+// routine that reads the program counter (32-bit x86, SPARC). A move of the stack pointer by a
 // register's value counts as more than a page. A page loop steps by one page
 // and reads or writes memory. A move of more than a page is probed when a
 // stack-probing routine was called before it, or a page loop that leaves
