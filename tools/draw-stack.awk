@@ -15,7 +15,7 @@
 # A run is drawn as a column, depth growing down the page whichever way the
 # stack grows: the first location at the top, then a box for each level's
 # frame, from its Bottom one step (one frame) away from the first location,
-# the frame that did not fit, and the line 1 MiB (the limit) below the first
+# the frame that did not fit, and the line at the limit (-l) below the first
 # location. Distances are negative on a stack that grows upward; there a
 # level's box ends at its Bottom, since its never-used bytes end there.
 
@@ -163,7 +163,14 @@ END {
 function step(r, k) {
   if (k + 1 < levels[r]) return magnitude(distance[r, k + 1]) - magnitude(distance[r, k])
   if (k > 0) return step(r, k - 1)
-  return int(limit / 20) + 64
+  return int(limit / share) + 64
+}
+
+# The stack size in MiB or KiB where it is a whole number of them, else in bytes.
+function size_text(bytes) {
+  if (bytes % 1048576 == 0) return (bytes / 1048576) " MiB"
+  if (bytes % 1024 == 0) return (bytes / 1024) " KiB"
+  return bytes " bytes"
 }
 
 function escaped(text) {
@@ -214,7 +221,7 @@ function draw_run(r, x,    k, n, top, height, grows_up, unfit, last) {
   text_at(x + 6, top + 15, "label", "level " n ": did not fit")
   text_at(x + 6, top + 29, "bottom", "the fault ends the run")
   printf "</g>\n"
-  text_at(x, LIMIT_Y + 16, "note", "1 MiB from the first location")
+  text_at(x, LIMIT_Y + 16, "note", size_text(limit) " from the first location")
   text_at(x, FOOT_Y, "note", n " levels fit (0 to " last ")")
   text_at(x, FOOT_Y + 14, "note", "one every " step(r, last) " bytes")
   printf "</g>\n"
@@ -224,7 +231,7 @@ function draw_run(r, x,    k, n, top, height, grows_up, unfit, last) {
 function draw_notes(x,    n, s, never, over, d0, reach, sum, unfit_y) {
   n = levels[1]
   s = step(1, n - 1)
-  never = int(limit / 20)
+  never = int(limit / share)
   over = s - never - 64
   d0 = magnitude(distance[1, 0])
   text_at(x, TOP_Y + 4, "explain", "\342\206\220 the first location: the address of the entry function's first local")
@@ -248,7 +255,7 @@ function draw_notes(x,    n, s, never, over, d0, reach, sum, unfit_y) {
   text_at(x + 14, unfit_y - 6, "explain", "environment, the start-up's frames) that is all the stack holds")
   text_at(x, unfit_y + 15, "explain", "\342\206\220 level " n "'s frame would end " sum + s " bytes away, past the limit:")
   text_at(x + 14, unfit_y + 29, "explain", "the fault comes as it is set up, before it prints, and ends the run")
-  text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 1 MiB from the first location; the limit counts from the")
+  text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the first location; the limit counts from the")
   text_at(x + 14, LIMIT_Y + 30, "explain", "stack's own end, a little beyond the first location")
 }
 

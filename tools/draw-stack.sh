@@ -36,6 +36,10 @@ while getopts o:l: option; do
 done
 shift $((OPTIND - 1))
 case $limit in '' | *[!0-9]* | 0*) usage ;; esac
+# The share of the stack each level's never-used bytes hold, as the program
+# states it.
+share=$(sed -nE 's/^inline constexpr std::size_t BALLASTS_PER_STACK = ([0-9]+);$/\1/p' "$here/../probe/descend.hpp")
+[ -n "$share" ] || { echo "draw-stack: probe/descend.hpp states no BALLASTS_PER_STACK" >&2; exit 1; }
 
 # One name and one label per run: the file's name less its directory and
 # .txt, or none for standard input.
@@ -66,7 +70,7 @@ else
 fi
 
 draw() {
-  awk -v limit="$limit" -v names="$names" -v labels="$labels" -f "$here/draw-stack.awk" "$@"
+  awk -v limit="$limit" -v share="$share" -v names="$names" -v labels="$labels" -f "$here/draw-stack.awk" "$@"
 }
 if [ -z "$output" ]; then
   draw "$@"
