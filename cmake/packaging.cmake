@@ -26,9 +26,9 @@ set(CPACK_STRIP_FILES ON)
 # Debian package's Depends are found when cpack runs, in this file:
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmake)
 
-# Each changelog's newest entry, and the RPM spec's Version, name the
+# Each changelog's newest entry, and the RPM recipe's Version, name the
 # version being packaged: the upstream changelog's "stack-probe (VERSION)",
-# debian/changelog's "stack-probe (VERSION-REVISION)", the spec's
+# debian/changelog's "stack-probe (VERSION-REVISION)", the recipe's
 # "Version: VERSION" and its %changelog's first "- VERSION-RELEASE".
 function(stack_probe_check_version file pattern)
   file(STRINGS ${PROJECT_SOURCE_DIR}/${file} lines REGEX "${pattern}")
