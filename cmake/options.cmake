@@ -9,9 +9,6 @@
 #                                       beside -fstack-clash-protection
 #   STACK_PROBE_TARGET_COMPILER_PROBES  OFF: ON where the compiler probes every
 #                                       large frame by itself, with no flag
-#   STACK_PROBE_TARGET_TOUCH_PAGES      OFF: ON where the compiler cannot probe
-#                                       a large frame, so the probe touches its
-#                                       pages itself
 #   STACK_PROBE_TARGET_STACK_GROWS_UP   OFF: ON where the stack grows toward
 #                                       higher addresses
 #   STACK_PROBE_TARGET_EMULATOR_STACK   (none) the emulator's option that sets
@@ -19,26 +16,40 @@
 #                                       reservation
 #   STACK_PROBE_EMULATOR                (cached) the emulator found, when one
 #                                       runs the target's programs here
+#   STACK_PROBE_COMPILER                gcc: the compiler of a cross target,
+#                                       gcc or clang, chosen over its
+#                                       toolchain file (the presets give it)
+# Whether the compiler probes a large frame itself is no setting: it is
+# found out (cmake/frame_probing.cmake).
 set(stack_probe_toolchain_settings
     STACK_PROBE_TARGET_FRAME_FLAGS STACK_PROBE_TARGET_COMPILER_PROBES
-    STACK_PROBE_TARGET_TOUCH_PAGES STACK_PROBE_TARGET_STACK_GROWS_UP
-    STACK_PROBE_TARGET_EMULATOR_STACK STACK_PROBE_EMULATOR)
+    STACK_PROBE_TARGET_STACK_GROWS_UP STACK_PROBE_TARGET_EMULATOR_STACK STACK_PROBE_EMULATOR
+    STACK_PROBE_COMPILER)
 
 # The program.
 set(STACK_PROBE_RESERVATION 1048576 CACHE STRING
     "Bytes of stack the probe's main thread gets (the executable's reservation)")
 # The default frame flags: gcc's and clang's probe of each page of a large
-# frame, except where the compiler probes by itself or cannot probe at all.
-set(stack_probe_default_frame_flags "")
-if(NOT STACK_PROBE_TARGET_COMPILER_PROBES AND NOT STACK_PROBE_TARGET_TOUCH_PAGES)
-  set(stack_probe_default_frame_flags -fstack-clash-protection)
+# frame, where the compiler has it; where it has none, the probe touches the
+# pages itself.
+set(stack_probe_default_frame_flags ${STACK_PROBE_TARGET_FRAME_FLAGS})
+set(stack_probe_default_touch_pages OFF)
+if(NOT STACK_PROBE_TARGET_COMPILER_PROBES)
+  include(${CMAKE_CURRENT_LIST_DIR}/frame_probing.cmake)
+  stack_probe_check_frame_probing("${STACK_PROBE_TARGET_FRAME_FLAGS}")
+  if(stack_probe_compiler_probes)
+    list(PREPEND stack_probe_default_frame_flags -fstack-clash-protection)
+  else()
+    set(stack_probe_default_touch_pages ON)
+    message(STATUS "The compiler does not probe large frames here (it ${stack_probe_compiler_probes_why}): "
+                   "the probe touches each page of its frames itself")
+  endif()
 endif()
-list(APPEND stack_probe_default_frame_flags ${STACK_PROBE_TARGET_FRAME_FLAGS})
 set(STACK_PROBE_FRAME_FLAGS "${stack_probe_default_frame_flags}" CACHE STRING
     "Compiler flags (a CMake list) for the levels' frames: each page of a large frame touched from its top as it is set up")
 option(STACK_PROBE_TOUCH_PAGES
        "Touch each page of a level's frame with the probe's own loop, where the compiler does not"
-       ${STACK_PROBE_TARGET_TOUCH_PAGES})
+       ${stack_probe_default_touch_pages})
 
 # The build.
 option(STACK_PROBE_WERROR "Treat compiler warnings as errors" OFF)

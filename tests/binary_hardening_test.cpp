@@ -1,5 +1,7 @@
 // Reads the built program with readelf and checks that it carries the
-// protections a distribution package would.
+// protections a distribution package would: each one the list of targets
+// promises for this target (PROMISES_...), whatever the build's flags chose.
+// A protection the target does not promise is skipped, and says so.
 #include "support/child_process.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,10 @@
 #include <string>
 
 namespace {
+
+#define SKIP_UNLESS_PROMISED(promised, what)                                                        \
+    if (!(promised))                                                                               \
+    GTEST_SKIP() << "cmake/targets.txt promises no " what " for this target"
 
 std::string readelf(const std::string& option)
 {
@@ -34,12 +40,14 @@ std::string line_from(const std::string& text, const std::string& marker)
 
 TEST(BinaryHardening, IsAPositionIndependentExecutable)
 {
+    SKIP_UNLESS_PROMISED(PROMISES_PIE, "pie");
     EXPECT_TRUE(has(readelf("--file-header"), "DYN ("));
     EXPECT_TRUE(has(readelf("--program-headers"), "INTERP"));
 }
 
 TEST(BinaryHardening, HasFullRelroWithImmediateBinding)
 {
+    SKIP_UNLESS_PROMISED(PROMISES_RELRO, "relro");
     EXPECT_TRUE(has(readelf("--program-headers"), "GNU_RELRO"));
     const std::string dynamic = readelf("--dynamic");
     EXPECT_TRUE(has(dynamic, "BIND_NOW") || has(dynamic, "Flags: NOW")) << dynamic;
@@ -47,6 +55,7 @@ TEST(BinaryHardening, HasFullRelroWithImmediateBinding)
 
 TEST(BinaryHardening, StackIsNotExecutable)
 {
+    SKIP_UNLESS_PROMISED(PROMISES_NX, "nx");
     const std::string headers = readelf("--program-headers");
     const std::string line = line_from(headers, "GNU_STACK");
     ASSERT_FALSE(line.empty()) << headers;
@@ -54,12 +63,11 @@ TEST(BinaryHardening, StackIsNotExecutable)
     EXPECT_FALSE(has(line, "RWE")) << line;
 }
 
-#if STACK_PROTECTED_BUILD
 TEST(BinaryHardening, FunctionsWithArraysCheckTheirStack)
 {
+    SKIP_UNLESS_PROMISED(PROMISES_STACK_PROTECTOR, "stack-protector");
     EXPECT_TRUE(has(readelf("--dyn-syms"), "__stack_chk_fail"));
 }
-#endif
 
 // Checked functions come only with optimisation.
 #if FORTIFIED_BUILD
@@ -73,9 +81,9 @@ TEST(BinaryHardening, OptimisedBuildsUseCheckedFunctions)
 // Indirect branch tracking and the shadow stack are x86 features: the
 // executable is marked for both, and its functions begin with the marker
 // instruction that indirect branch tracking asks for.
-#if CONTROL_FLOW_PROTECTED_BUILD
 TEST(BinaryHardening, X86BuildsAreMarkedForControlFlowProtection)
 {
+    SKIP_UNLESS_PROMISED(PROMISES_CET, "cet");
     const std::string notes = readelf("--notes");
     const std::string line = line_from(notes, "x86 feature:");
     ASSERT_FALSE(line.empty()) << notes;
@@ -85,6 +93,7 @@ TEST(BinaryHardening, X86BuildsAreMarkedForControlFlowProtection)
 
 TEST(BinaryHardening, X86FunctionsBeginWithABranchTarget)
 {
+    SKIP_UNLESS_PROMISED(PROMISES_CET, "cet");
     ChildSetup setup;
     setup.host_program = true;
     setup.arguments = {"-d", "--no-show-raw-insn", STACK_PROBE_PATH};
@@ -95,6 +104,5 @@ TEST(BinaryHardening, X86FunctionsBeginWithABranchTarget)
     const std::string first = result.output.substr(at, result.output.find('\n', at + 9) - at);
     EXPECT_TRUE(has(first, "endbr64") || has(first, "endbr32")) << first;
 }
-#endif
 
 } // namespace

@@ -134,8 +134,9 @@ TEST(ProbeFrame, LargeFrameIsTouchedPageByPageAsItIsSetUp)
         EXPECT_NE(set_up.unprobed_move, "")
             << "the compiler probes descend's frame itself: the build need not touch its pages";
     } else {
-        EXPECT_EQ(set_up.unprobed_move, "") << "descend moves the stack pointer down by more than "
-                                               "a page without touching each page";
+        EXPECT_EQ(set_up.unprobed_move, "")
+            << "built for " << BUILT_FOR << ", descend moves the stack pointer down by more than "
+            << "a page without touching each page, and the build does not touch them itself";
     }
 }
 

@@ -7,6 +7,9 @@
 #                                          NAME is not a target)
 #   tools/targets.sh --where FIELD WORD    the names of the targets whose
 #                                          FIELD holds WORD
+#   tools/targets.sh --release-preset NAME the preset of NAME's release
+#                                          build: NAME-release, or `release`
+#                                          for the native target
 set -eu
 list=$(dirname "$0")/../cmake/targets.txt
 
@@ -26,10 +29,16 @@ field() {
 case $# in
 0) field Target | cut -f1 ;;
 1) field "$1" | tr '\t' ' ' ;;
-2) field "$1" | awk -F '\t' -v name="$2" '$1 == name { print $2; found = 1 } END { exit !found }' ;;
+2)
+  if [ "$1" = --release-preset ]; then
+    toolchain=$(field Toolchain | awk -F '\t' -v name="$2" '$1 == name { print $2; found = 1 } END { exit !found }') || exit 1
+    if [ "$toolchain" = native ]; then echo release; else echo "$2-release"; fi
+    exit 0
+  fi
+  field "$1" | awk -F '\t' -v name="$2" '$1 == name { print $2; found = 1 } END { exit !found }' ;;
 3)
-  [ "$1" = --where ] || { echo "usage: tools/targets.sh [FIELD [NAME] | --where FIELD WORD]" >&2; exit 2; }
+  [ "$1" = --where ] || { echo "usage: tools/targets.sh [FIELD [NAME] | --where FIELD WORD | --release-preset NAME]" >&2; exit 2; }
   field "$2" | awk -F '\t' -v word="$3" '{ n = split($2, w, " "); for (i = 1; i <= n; i++) if (w[i] == word) { print $1; break } }'
   ;;
-*) echo "usage: tools/targets.sh [FIELD [NAME] | --where FIELD WORD]" >&2; exit 2 ;;
+*) echo "usage: tools/targets.sh [FIELD [NAME] | --where FIELD WORD | --release-preset NAME]" >&2; exit 2 ;;
 esac

@@ -1,11 +1,14 @@
-# What the toolchain files beside this one share. Each names its target's
-# compiler (and the Debian package it comes in) and what runs the target's
-# programs here for the tests; the settings a toolchain file may give beyond
-# that are listed in cmake/options.cmake.
+# What the toolchain files beside this one share. Each says what its target
+# is: its triple, where its libraries lie, what runs its programs here for
+# the tests, and the facts of the target listed in cmake/options.cmake. The
+# compiler is a layer over it (STACK_PROBE_COMPILER, below).
 
 # Finds PROGRAM into VARIABLE, or stops naming the Debian package PACKAGE
-# that provides it.
+# that provides it. Every package asked for is kept in the global property
+# stack_probe_packages (tests/check_targets.sh holds them to the target's
+# package groups).
 function(stack_probe_require variable program package)
+  set_property(GLOBAL APPEND PROPERTY stack_probe_packages ${package})
   find_program(_stack_probe_found ${program} NO_CACHE)
   if(NOT _stack_probe_found)
     message(FATAL_ERROR "${program} not found: install the Debian package ${package}")
@@ -18,6 +21,7 @@ endfunction()
 # said; a build with tests stops naming PACKAGE. CMake's own test builds of
 # the compiler run nothing either.
 function(stack_probe_require_emulator program package)
+  set_property(GLOBAL APPEND PROPERTY stack_probe_packages ${package})
   find_program(STACK_PROBE_EMULATOR ${program} DOC "What runs the target's programs here")
   get_property(in_test_build GLOBAL PROPERTY IN_TRY_COMPILE)
   if(STACK_PROBE_EMULATOR OR in_test_build)
@@ -35,14 +39,40 @@ function(stack_probe_require_emulator program package)
   endif()
 endfunction()
 
-# The compilers for `triple` (PREFIX-gcc and PREFIX-g++, PREFIX being the
-# triple with SUFFIX) on `system` and `processor`, and where the target's
-# headers and libraries lie: /usr/TRIPLE.
+# The compilers for `triple` on `system` and `processor`, and where the
+# target's headers and libraries lie: /usr/TRIPLE. The compiler is chosen
+# over the target by STACK_PROBE_COMPILER (the presets give it from the list
+# of targets; gcc where it is not given):
+# - gcc: PREFIX-gcc and PREFIX-g++, PREFIX being the triple with SUFFIX
+#   (Debian package PACKAGE), with the binutils that come with them;
+# - clang: clang and clang++ for the triple (Debian: clang), with the
+#   triple's GNU binutils from PACKAGE, so that the tests read the same
+#   disassembly as with gcc, and the linker looking in /usr/TRIPLE/lib
+#   first, before any multiarch copy of the target's C library.
 macro(stack_probe_cross_target system processor triple suffix package)
   set(CMAKE_SYSTEM_NAME ${system})
   set(CMAKE_SYSTEM_PROCESSOR ${processor})
-  stack_probe_require(CMAKE_C_COMPILER ${triple}-gcc${suffix} ${package})
-  stack_probe_require(CMAKE_CXX_COMPILER ${triple}-g++${suffix} ${package})
+  if(NOT STACK_PROBE_COMPILER)
+    set(STACK_PROBE_COMPILER gcc)
+  endif()
+  if(STACK_PROBE_COMPILER STREQUAL "gcc")
+    stack_probe_require(CMAKE_C_COMPILER ${triple}-gcc${suffix} ${package})
+    stack_probe_require(CMAKE_CXX_COMPILER ${triple}-g++${suffix} ${package})
+  elseif(STACK_PROBE_COMPILER STREQUAL "clang" AND "${system}" STREQUAL "Linux")
+    stack_probe_require(CMAKE_C_COMPILER clang clang)
+    stack_probe_require(CMAKE_CXX_COMPILER clang++ clang)
+    set(CMAKE_C_COMPILER_TARGET ${triple})
+    set(CMAKE_CXX_COMPILER_TARGET ${triple})
+    foreach(_stack_probe_tool IN ITEMS ar nm objcopy objdump ranlib readelf strip)
+      string(TOUPPER ${_stack_probe_tool} _stack_probe_variable)
+      stack_probe_require(_stack_probe_path ${triple}-${_stack_probe_tool} ${package})
+      set(CMAKE_${_stack_probe_variable} ${_stack_probe_path} CACHE FILEPATH "")
+    endforeach()
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-B/usr/${triple}/lib -L/usr/${triple}/lib")
+  else()
+    message(FATAL_ERROR "STACK_PROBE_COMPILER is ${STACK_PROBE_COMPILER}: a ${system} target "
+                        "is built with gcc${_stack_probe_clang_too}")
+  endif()
   set(CMAKE_FIND_ROOT_PATH /usr/${triple})
   set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
   set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -63,6 +93,7 @@ endmacro()
 # or hang. Without an emulator, the programs run natively.
 macro(stack_probe_linux_target processor triple)
   string(REPLACE "_" "-" _stack_probe_package g++-${triple})
+  set(_stack_probe_clang_too " or clang")
   stack_probe_cross_target(Linux ${processor} ${triple} "" ${_stack_probe_package})
   if(${ARGC} GREATER 2)
     stack_probe_require_emulator(${ARGV2} qemu-user)
@@ -82,6 +113,7 @@ endmacro()
 macro(stack_probe_windows_target processor triple wine_package)
   string(REGEX REPLACE "-w64-mingw32$" "" _stack_probe_arch ${triple})
   string(REPLACE "_" "-" _stack_probe_package g++-mingw-w64-${_stack_probe_arch}-posix)
+  set(_stack_probe_clang_too "")
   stack_probe_cross_target(Windows ${processor} ${triple} -posix ${_stack_probe_package})
   set(CMAKE_RC_COMPILER ${triple}-windres)
   set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

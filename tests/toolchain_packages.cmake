@@ -1,0 +1,11 @@
+# Prints the Debian packages that the toolchain file TOOLCHAIN asks for with
+# the compiler COMPILER (STACK_PROBE_COMPILER), one a line.
+#   cmake -DTOOLCHAIN=FILE -DCOMPILER=gcc|clang -P toolchain_packages.cmake
+set(STACK_PROBE_COMPILER ${COMPILER})
+set(BUILD_TESTING OFF)
+include(${TOOLCHAIN})
+get_property(packages GLOBAL PROPERTY stack_probe_packages)
+list(REMOVE_DUPLICATES packages)
+foreach(package IN LISTS packages)
+  message("${package}")
+endforeach()
