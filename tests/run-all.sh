@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the workflow of every tested configuration in CMakePresets.json, several
-# at once: configure, build and test, each in build/NAME with its log in
-# build/NAME.log. Prints a line as each configuration finishes, then the sum
+# Runs the workflow of every tested configuration, several at once (the
+# native ones of cmake/configurations.txt and one for each cross target of
+# cmake/targets.txt, each a workflow preset of the same name): configure,
+# build and test, each in build/NAME with its log in build/NAME.log. Prints a line as each configuration finishes, then the sum
 # of passed and failed tests over all of them.
 #
 #   bash tests/run-all.sh            every configuration with tests
@@ -10,9 +11,14 @@ set -u
 cd "$(dirname "$0")/.."
 out=$PWD/build
 
-# The names of presets of one kind, in the file's order.
-preset_names() {
-  cmake --list-presets="$1" | sed -nE 's/^  "([^"]+)".*/\1/p'
+# The tested configurations, in order: the native target's (those of
+# cmake/configurations.txt with tests), then each cross target of
+# cmake/targets.txt, whose tested preset bears its name.
+tested_configurations() {
+  awk '/^Preset: / { name = $2 } /^Tests: yes/ { print name }' cmake/configurations.txt
+  for target in $(sh tools/targets.sh); do
+    [ "$(sh tools/targets.sh Toolchain "$target")" = native ] || echo "$target"
+  done
 }
 
 # Runs one configuration's workflow and prints its summary line.
@@ -37,13 +43,12 @@ run_one() {
   echo "$name $passed $failed $skipped" >"$out/$name.counts"
 }
 
-tested=" $(preset_names test | tr '\n' ' ') "
+tested=" $(tested_configurations | tr '\n' ' ') "
 names=()
-while read -r name; do
-  [[ $tested == *" $name "* ]] || continue
+for name in $tested; do
   [ $# -eq 0 ] || [[ " $* " == *" $name "* ]] || continue
   names+=("$name")
-done < <(preset_names workflow)
+done
 for name in "$@"; do
   [[ $tested == *" $name "* ]] || { echo "no tested configuration is named $name" >&2; exit 2; }
 done

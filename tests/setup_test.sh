@@ -10,8 +10,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-mkdir -p "$work/tools" "$work/bin"
-cp "$root/tools/setup.sh" "$work/tools/"
+mkdir -p "$work/tools" "$work/bin" "$work/cmake"
+cp "$root/tools/setup.sh" "$root/tools/targets.sh" "$work/tools/"
+cat >"$work/cmake/targets.txt" <<'EOF'
+Target: windows-x86
+Packages: windows-x86
+
+Target: linux-arm64
+Packages: linux-arm64
+EOF
 cat >"$work/tools/debian-packages.txt" <<'EOF'
 # a comment
 [build] building

@@ -104,9 +104,12 @@ for log in "$logs"/debian-*.log; do
   ! grep -qE -- '-Werror( |$)' "$log" || fail "$(basename "$log"): a package build with -Werror"
 done
 
-# As many packages as there are targets of each kind.
-linux_targets=$((1 + $(find "$root/cmake/toolchains" -name 'linux-*.cmake' | wc -l)))
-windows_targets=$(find "$root/cmake/toolchains" -name 'windows-*.cmake' | wc -l)
+# As many packages as cmake/targets.txt releases of each kind: a Debian
+# package for each target made with dpkg-buildpackage or cpack-deb, a ZIP
+# for each made with cpack-zip.
+linux_targets=$({ sh "$root/tools/targets.sh" --where Release dpkg-buildpackage
+  sh "$root/tools/targets.sh" --where Release cpack-deb; } | sort -u | wc -l)
+windows_targets=$(sh "$root/tools/targets.sh" --where Release cpack-zip | wc -l)
 debs=(*.deb)
 zips=(*.zip)
 rpms=(*.rpm)

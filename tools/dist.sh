@@ -10,9 +10,10 @@
 #   tools/dist.sh           every artefact
 #   tools/dist.sh tarball   the release tarball alone (and its SHA256SUMS)
 #
-# The targets are those of the presets: `release` (the native linux-x86-64)
-# and one NAME-release for each cross target NAME. Each is built with
-# `cmake --workflow --preset` in its preset's build tree. A target's Debian
+# The targets are those of cmake/targets.txt that are released (Release not
+# "none"), each built with `cmake --workflow --preset` of its release preset
+# (`release` for the native target, NAME-release for a cross target NAME) in
+# that preset's build tree. A target's Debian
 # package comes from dpkg-buildpackage of the tarball when its architecture
 # is the build machine's (built with its tests) or one that Debian's
 # cross-building serves here: those whose libc6-dev:ARCH the [debian-cross]
@@ -108,17 +109,15 @@ debian_route() {
     grep -oE 'libc6-dev:[a-z0-9]+' | sed 's/.*://'
 }
 
-# Prints "NAME PRESET" for each target, from the presets' names, after
-# "srpm -" for rpmbuild's SRPM and native RPM, which need no preset.
+# Prints "NAME PRESET" for each released target of cmake/targets.txt (its
+# Release field not "none") and its release preset, after "srpm -" for
+# rpmbuild's SRPM and native RPM, which need no preset.
 targets() {
   echo "srpm -"
-  (cd "$root" && cmake --list-presets=workflow) | sed -nE 's/^  "([^"]+)".*/\1/p' |
-    while read -r preset; do
-      case $preset in
-      release) echo "linux-x86-64 release" ;;
-      *-release) echo "${preset%-release} $preset" ;;
-      esac
-    done
+  for name in $(sh "$root/tools/targets.sh"); do
+    [ "$(sh "$root/tools/targets.sh" Release "$name")" = none ] && continue
+    echo "$name $(sh "$root/tools/targets.sh" --release-preset "$name")"
+  done
 }
 
 # A CPack variable of a configured build tree.

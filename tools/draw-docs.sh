@@ -7,13 +7,12 @@
 #                                             build, side by side, into
 #                                             docs/targets.svg
 #
-# `targets` builds each target's preset NAME-release (and `release`, the
-# native build) in build/, runs each program the way its build runs it here
+# `targets` builds the release preset of each released target of
+# cmake/targets.txt (its Release not "none"), in the list's order, in build/, runs each program the way its build runs it here
 # (its cross-compiling emulator: qemu-user, or Wine through
 # cmake/wine-run.sh), keeps each run in build/runs/NAME.txt, and draws them
 # all; where a target's run fails here, its sample run in docs/targets.md
-# is drawn instead, and it says so. A target is each workflow preset
-# NAME-release of CMakePresets.json; the packages each needs come from
+# is drawn instead, and it says so. The packages each needs come from
 # `bash tools/setup.sh NAME`.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,10 +64,10 @@ targets)
   cd "$root"
   mkdir -p build/runs
   rm -f build/runs/*.txt
-  native=linux-$(uname -m | sed 's/_/-/')
-  set -- "release:$native"
-  for name in $(cmake --list-presets=workflow | sed -nE 's/^  "([^"]+)-release".*/\1/p'); do
-    set -- "$@" "$name-release:$name"
+  set --
+  for name in $(sh tools/targets.sh); do
+    [ "$(sh tools/targets.sh Release "$name")" = none ] && continue
+    set -- "$@" "$(sh tools/targets.sh --release-preset "$name"):$name"
   done
   runs=
   for target in "$@"; do

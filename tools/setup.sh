@@ -3,8 +3,10 @@
 #
 #   bash tools/setup.sh run      what building and running the probe needs
 #   bash tools/setup.sh test     what every test of every configuration needs
-#   bash tools/setup.sh TARGET   what building the probe for one cross target
-#                                and running it here needs, e.g. linux-arm64
+#   bash tools/setup.sh TARGET   what building the probe for one target and
+#                                running it here needs, e.g. linux-arm64: the
+#                                groups its Packages field in cmake/targets.txt
+#                                names
 #
 # The packages are listed, by group, in tools/debian-packages.txt. When all
 # of them are there, this does nothing and calls no apt-get. As root it
@@ -15,24 +17,25 @@
 set -euo pipefail
 list=$(dirname "$0")/debian-packages.txt
 
-# The cross targets: the groups named like one, linux-... or windows-....
+# The targets, from the list of targets.
 targets() {
-  sed -nE 's/^\[((linux|windows)-[^]]*)\].*/\1/p' "$list"
+  sh "$(dirname "$0")/targets.sh"
 }
 
 case "${1:-}" in
 run) wanted=" build " ;;
 test) wanted="" ;;
-linux-* | windows-*)
+"" | -*)
+  echo "usage: bash tools/setup.sh run|test|TARGET (TARGET one of: $(targets | paste -sd ' '))" >&2
+  exit 2
+  ;;
+*)
   if ! targets | grep -qxF -- "$1"; then
     echo "setup: no target is named $1; the targets are: $(targets | paste -sd ' ')" >&2
     exit 2
   fi
-  wanted=" build $1 "
-  ;;
-*)
-  echo "usage: bash tools/setup.sh run|test|TARGET (TARGET one of: $(targets | paste -sd ' '))" >&2
-  exit 2
+  # The groups the list of targets names for it.
+  wanted=" build $(sh "$(dirname "$0")/targets.sh" Packages "$1" | sed 's/^-$//') "
   ;;
 esac
 
