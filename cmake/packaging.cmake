@@ -47,14 +47,11 @@ stack_probe_check_version(packaging/stack-probe.spec "^Version:[ \t]+([^ \t]+)$"
 stack_probe_check_version(packaging/stack-probe.spec "^\\* .* - ([^ ]+)-[^ -]+$")
 
 if(WIN32)
-  # The target's name as tools/dist.sh knows it: windows-x86 or windows-x86-64.
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(STACK_PROBE_WINDOWS_TARGET windows-x86-64)
-  else()
-    set(STACK_PROBE_WINDOWS_TARGET windows-x86)
-  endif()
+  # The ZIP bears the target's name from the list of targets.
+  include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+  stack_probe_target_field(Target windows_target)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${STACK_PROBE_WINDOWS_TARGET})
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${windows_target})
   include(CPack)
   return()
 endif()

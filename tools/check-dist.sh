@@ -46,7 +46,7 @@ fail() {
 
 missing=()
 for tool in sha256sum lintian blhc dpkg-deb rpm rpmlint hardening-check unzip \
-  i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump diffoscope cmp; do
+  x86_64-w64-mingw32-objdump diffoscope cmp; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
@@ -206,9 +206,8 @@ $held"
       fail "$zip: $text has $ends lines ending in CR LF"
     fi
   done
-  objdump=i686-w64-mingw32-objdump
-  [[ $zip == *-windows-x86-64.zip ]] && objdump=x86_64-w64-mingw32-objdump
-  headers=$("$objdump" -p "$work/zip/$top/stack-probe.exe")
+  # The 64-bit MinGW objdump reads 32-bit programs too.
+  headers=$(x86_64-w64-mingw32-objdump -p "$work/zip/$top/stack-probe.exe")
   field() { awk -v name="$1" '$1 == name {print $2; exit}' <<<"$headers"; }
   want_flags=(DYNAMIC_BASE NX_COMPAT)
   [ "$(field Magic)" = 020b ] && want_flags+=(HIGH_ENTROPY_VA)
