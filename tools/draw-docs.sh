@@ -26,7 +26,10 @@ readme_sample() {
 }
 
 # run_of BUILD_DIR: runs the build's program as its tests run it, through
-# the cross-compiling emulator that the build's toolchain file sets.
+# the cross-compiling emulator that the build's toolchain file sets. It runs
+# with a fixed layout, so that the same build draws the same addresses:
+# address space randomisation off (setarch -R, for qemu and Wine too) and
+# an environment of HOME and PATH alone, whose size moves the first location.
 run_of() {
   program=$1/stack-probe
   [ -f "$program.exe" ] && program=$program.exe
@@ -37,7 +40,9 @@ run_of() {
     script=$(mktemp)
     printf '%s\n' 'include(${TOOLCHAIN})' 'include(${ROOT}/cmake/emulator_stack.cmake)' \
       'message("${CMAKE_CROSSCOMPILING_EMULATOR}")' >"$script"
-    emulator=$(cmake -DTOOLCHAIN="$toolchain" -DROOT="$root" -DSTACK_PROBE_RESERVATION="$reservation" -P "$script" 2>&1)
+    compiler=$(sed -n 's/^STACK_PROBE_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt")
+    emulator=$(cmake -DTOOLCHAIN="$toolchain" -DROOT="$root" -DSTACK_PROBE_RESERVATION="$reservation" \
+      -DSTACK_PROBE_COMPILER="$compiler" -P "$script" 2>&1)
     rm -f "$script"
   fi
   old_ifs=$IFS
@@ -45,7 +50,7 @@ run_of() {
   # shellcheck disable=SC2086 # the emulator is a CMake list: split at its semicolons
   set -- $emulator "$program"
   IFS=$old_ifs
-  "$@" || true
+  env -i HOME="$HOME" PATH=/usr/bin:/bin setarch "$(uname -m)" -R "$@" || true
 }
 
 # targets_sample NAME: the sample run of target NAME in docs/targets.md, the
