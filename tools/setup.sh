@@ -31,6 +31,7 @@ test) wanted="" ;;
   ;;
 *)
   if ! targets | grep -qxF -- "$1"; then
+    echo "usage: bash tools/setup.sh run|test|TARGET" >&2
     echo "setup: no target is named $1; the targets are: $(targets | paste -sd ' ')" >&2
     exit 2
   fi
