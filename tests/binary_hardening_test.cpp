@@ -10,7 +10,7 @@
 
 namespace {
 
-#define SKIP_UNLESS_PROMISED(promised, what)                                                        \
+#define SKIP_UNLESS_PROMISED(promised, what)                                                       \
     if (!(promised))                                                                               \
     GTEST_SKIP() << "cmake/targets.txt promises no " what " for this target"
 
