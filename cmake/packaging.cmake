@@ -66,7 +66,12 @@ if(NOT DPKG_ARCHITECTURE_PROGRAM)
   include(CPack)
   return()
 endif()
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+# clang names the build machine unless it is told its target.
+set(target_option "")
+if(CMAKE_CXX_COMPILER_TARGET)
+  set(target_option --target=${CMAKE_CXX_COMPILER_TARGET})
+endif()
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${target_option} -dumpmachine
                 OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet} -qDEB_HOST_ARCH
                 OUTPUT_VARIABLE STACK_PROBE_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
