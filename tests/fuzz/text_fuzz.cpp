@@ -88,7 +88,8 @@ void check_builder(const std::uint8_t* data, std::size_t size, std::size_t start
         const std::uint8_t header = data[at++];
         std::size_t length = header & 0x3FU;
         if (length == LENGTH_FOLLOWS && size - at >= 2) {
-            length = std::min<std::size_t>((std::size_t{data[at]} << 8U) | data[at + 1], LONGEST_PIECE);
+            length =
+                std::min<std::size_t>((std::size_t{data[at]} << 8U) | data[at + 1], LONGEST_PIECE);
             at += 2;
         }
         length = std::min(length, size - at);
