@@ -87,7 +87,8 @@ struct ChildResult {
     // The pipe passes every write of up to PIPE_BUF bytes as one packet.
     std::vector<std::string> writes;
     // With trace_writes: each write the child attempted on standard output,
-    // in order, and all it wrote to standard error.
+    // in order, and all it wrote to standard error (less an emulator's own
+    // report of the signal that ended it).
     std::vector<TracedWrite> attempted_writes;
     std::string error_output;
     bool signalled = false;    // ended by a signal (POSIX only)

@@ -186,6 +186,23 @@ std::vector<TracedWrite> writes_to_standard_output(const std::string& trace)
     return writes;
 }
 
+// `errors` less the line in which qemu-user reports, for some targets, the
+// signal that ended the program it ran: the emulator's words, not the
+// program's.
+std::string without_emulator_report(std::string errors)
+{
+    if (CHILD_EMULATOR[0] == nullptr) {
+        return errors;
+    }
+    const std::string report = "qemu: uncaught target signal ";
+    const std::size_t at = errors.find(report);
+    if (at != std::string::npos && (at == 0 || errors[at - 1] == '\n')) {
+        const std::size_t end = errors.find('\n', at);
+        errors.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    return errors;
+}
+
 // Makes standard input closed and standard output what `route` names for
 // the child that `actions` start. `pipe_ends` receives a pipe's ends, and
 // `file_path` the file's name; false, after failing the calling test, when
@@ -286,7 +303,7 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     }
     if (setup.trace_writes) {
         result.attempted_writes = writes_to_standard_output(read_file_and_remove(trace_path));
-        result.error_output = read_file_and_remove(error_path);
+        result.error_output = without_emulator_report(read_file_and_remove(error_path));
     }
     if (pid == 0) {
         return result;
