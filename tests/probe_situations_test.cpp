@@ -159,7 +159,7 @@ TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
         for (const TracedWrite& write : result.attempted_writes) {
             shown += write.bytes;
             EXPECT_TRUE(std::count(write.bytes.begin(), write.bytes.end(), '\n') == 1 &&
-                        write.bytes.back() == '\n')
+                        !write.bytes.empty() && write.bytes.back() == '\n')
                 << "a write of other than one whole line: " << write.bytes;
             const std::string wanted = situation.write_error.empty()
                                            ? std::to_string(write.bytes.size())
