@@ -30,8 +30,10 @@ inline constexpr std::size_t FRAME_TOUCH_STEP = 4096;
 // Writes one byte in every FRAME_TOUCH_STEP bytes of the `size` bytes at
 // `memory` (size > 0), beginning at the end the stack reaches first: its
 // last byte where the stack grows downward, its first where it grows
-// upward. Inlined, so that no call of its own stores below the frame first.
-// Nothing reads the bytes written.
+// upward; and the byte at the other end last, so that a last page the
+// steps pass over holding only a few of the bytes is touched too. Inlined,
+// so that no call of its own stores below the frame first. Nothing reads
+// the bytes written.
 [[gnu::always_inline]] inline void touch_pages_in_growth_order(void* memory, std::size_t size)
 {
     auto* bytes = static_cast<volatile unsigned char*>(memory);
@@ -45,5 +47,6 @@ inline constexpr std::size_t FRAME_TOUCH_STEP = 4096;
              left -= left > FRAME_TOUCH_STEP ? FRAME_TOUCH_STEP : left) {
             bytes[left - 1] = 0;
         }
+        bytes[0] = 0;
     }
 }

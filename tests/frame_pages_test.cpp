@@ -54,9 +54,13 @@ TEST_P(FramePages, TouchesEveryPageInTheOrderTheStackGrows)
     sigaction(SIGSEGV, &action, &saved_segv);
     sigaction(SIGBUS, &action, &saved_bus);
     fault_address = nullptr;
-    // A few bytes off each end, as a ballast need not begin or end on a page.
+    // A ballast need not begin or end on a page: this one reaches only a few
+    // bytes into the region's last page in the order the stack grows, so
+    // that steps of a page from its other end pass that page over.
+    const std::size_t frame_size = (REGION_PAGES - 1) * page;
+    unsigned char* frame = STACK_GROWS_UP ? region + 3 : region + page - 3;
     if (sigsetjmp(after_fault, 1) == 0) {
-        touch_pages_in_growth_order(region + 3, length - 6);
+        touch_pages_in_growth_order(frame, frame_size);
     }
     sigaction(SIGSEGV, &saved_segv, nullptr);
     sigaction(SIGBUS, &saved_bus, nullptr);

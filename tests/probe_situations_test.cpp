@@ -1,7 +1,8 @@
 // Runs the probe where it may find itself: output to places that take no
 // text or stop taking it, other stack limits, a crowded start-up. In each it
 // must print only whole lines in its formats, every line it prints must
-// reach the reader, and the run must end at the fault.
+// reach the reader (or, where nothing can be read back, be attempted as one
+// write of its own), and the run must end at the fault.
 #include "platform/frame_pages.hpp"
 #include "platform/stack_reservation.hpp"
 #include "support/child_process.hpp"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -19,10 +21,12 @@ constexpr std::uint64_t KIB = 1024;
 // random placement within a page, the start-up code's frames.
 constexpr std::uint64_t START_UP_SHARE = 16 * KIB;
 
+// Output to a place that shows nothing: what the probe attempted is traced.
 ChildSetup output_to(OutputRoute route)
 {
     ChildSetup setup;
     setup.route = route;
+    setup.trace_writes = true;
     return setup;
 }
 
@@ -33,9 +37,8 @@ ChildSetup reader_stopping_after(std::size_t lines)
     return setup;
 }
 
-// A soft stack limit in bytes, and a hard one where the case needs one other
-// than the hard limit the tests run with.
-ChildSetup stack_limited(std::uint64_t soft, std::optional<std::uint64_t> hard = std::nullopt)
+// A soft and a hard stack limit in bytes, whatever the tests run with.
+ChildSetup stack_limited(std::uint64_t soft, std::uint64_t hard)
 {
     ChildSetup setup;
     setup.stack_limit = StackLimit{soft, hard};
@@ -56,9 +59,12 @@ struct Situation {
     std::string name;
     ChildSetup setup;
     // The stack the levels can use, less what the arguments and environment
-    // take of it; 0 where no output can be read back.
+    // take of it; 0 where the reader stops before the end.
     std::uint64_t usable_stack = 0;
     End end = End::stack_overflow;
+    // With traced writes: what each write returns, strace's words for the
+    // error ("ENOSPC"); empty where it writes every byte.
+    std::string write_error;
 };
 
 void PrintTo(const Situation& situation, std::ostream* os)
@@ -81,18 +87,22 @@ std::vector<Situation> situations()
 {
     constexpr std::uint64_t R = STACK_RESERVATION;
     std::vector<Situation> table;
-    auto add = [&table](std::string name, ChildSetup setup, std::uint64_t usable, End end) {
-        table.push_back({std::move(name), std::move(setup), usable, end});
+    auto add = [&table](std::string name, ChildSetup setup, std::uint64_t usable, End end,
+                        std::string write_error = "") {
+        table.push_back({std::move(name), std::move(setup), usable, end, std::move(write_error)});
     };
-    add("dev_null", output_to(OutputRoute::dev_null), 0, End::stack_overflow);
-    add("dev_full", output_to(OutputRoute::dev_full), 0, End::stack_overflow);
-    add("closed_output", output_to(OutputRoute::closed), 0, End::stack_overflow);
+    add("dev_null", output_to(OutputRoute::dev_null), R, End::stack_overflow);
+    add("dev_full", output_to(OutputRoute::dev_full), R, End::stack_overflow, "ENOSPC");
+    add("closed_output", output_to(OutputRoute::closed), R, End::stack_overflow, "EBADF");
     add("reader_stops_after_three_lines", reader_stopping_after(3), 0, End::broken_pipe);
 
-    add("soft_limit_below", stack_limited(R / 2), R, End::stack_overflow);
-    add("soft_limit_at", stack_limited(R), R, End::stack_overflow);
-    add("soft_limit_above", stack_limited(8 * R), R, End::stack_overflow);
-    add("soft_limit_unlimited", stack_limited(StackLimit::UNLIMITED), R, End::stack_overflow);
+    constexpr std::uint64_t NONE = StackLimit::UNLIMITED;
+    add("soft_limit_below", stack_limited(R / 2, NONE), R, End::stack_overflow);
+    add("soft_limit_at", stack_limited(R, NONE), R, End::stack_overflow);
+    add("soft_limit_above", stack_limited(8 * R, NONE), R, End::stack_overflow);
+    add("soft_limit_unlimited", stack_limited(NONE, NONE), R, End::stack_overflow);
+    add("soft_limit_above_under_a_finite_hard_one", stack_limited(8 * R, 8 * R), R,
+        End::stack_overflow);
     add("hard_limit_half", stack_limited(R / 2, R / 2), R / 2, End::stack_overflow);
     add("hard_limit_three_quarters", stack_limited(R / 4, R * 3 / 4), R * 3 / 4,
         End::stack_overflow);
@@ -141,9 +151,24 @@ TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
         EXPECT_TRUE(ended_by_stack_overflow(result)) << describe_end(result);
     }
 
-    const ProbeOutput out = parse_probe_output(result.output);
+    // Where nothing can be read back, what the probe asked to write: each
+    // line in one write of its own, answered as the place answers.
+    std::string shown = result.output;
+    if (situation.setup.trace_writes) {
+        EXPECT_EQ(result.error_output, "");
+        for (const TracedWrite& write : result.attempted_writes) {
+            shown += write.bytes;
+            EXPECT_TRUE(std::count(write.bytes.begin(), write.bytes.end(), '\n') == 1 &&
+                        !write.bytes.empty() && write.bytes.back() == '\n')
+                << "a write of other than one whole line: " << write.bytes;
+            const std::string wanted = situation.write_error.empty()
+                                           ? std::to_string(write.bytes.size())
+                                           : "-1 " + situation.write_error;
+            EXPECT_EQ(write.result.substr(0, wanted.size()), wanted) << write.bytes;
+        }
+    }
+    const ProbeOutput out = parse_probe_output(shown);
     EXPECT_TRUE(out.malformed.empty()) << "first bad line: " << out.malformed.front();
-    EXPECT_FALSE(out.ends_in_partial_line);
     if (situation.setup.lines_before_closing != 0) {
         EXPECT_TRUE(out.start_text.has_value());
         EXPECT_EQ(out.levels.size() + 1, situation.setup.lines_before_closing);

@@ -155,6 +155,9 @@ TEST_F(PrependFormatted, PieceLongerThanTheScratchBlockIsRefusedWhole)
     const std::string before = buffer;
     EXPECT_LT(prepend_formatted(buffer.data(), end, "%s", (longest + "y").c_str()), 0);
     EXPECT_EQ(buffer, before);
+    const ScratchCounts counts = scratch_counts();
+    EXPECT_EQ(counts.taken, 2);
+    EXPECT_EQ(counts.released, 2);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // while formatting it (0: none), byte 9 where the builder starts, then the
 // builder's pieces, each a header byte (its length in the low six bits, bit
 // 6 set for a formatted piece, bit 7 set to refuse that piece's block)
-// followed by that many text bytes. Each result is held against a model
+// followed by that many text bytes. A length of 63 there means the next two
+// bytes give it (big-endian, up to LONGEST_PIECE), so that a piece can be
+// longer than the scratch block. Each result is held against a model
 // written independently of the code under test.
 #include "support/scripted_scratch_block.hpp"
 #include "text/grouped_hex.hpp"
@@ -22,6 +24,8 @@ namespace {
 constexpr std::size_t BUFFER_SIZE = 64;
 constexpr std::size_t GUARD_SIZE = 16;
 constexpr char UNTOUCHED = '\x5A';
+constexpr std::size_t LENGTH_FOLLOWS = 0x3F;
+constexpr std::size_t LONGEST_PIECE = 2 * FORMAT_SCRATCH_SIZE;
 
 void require(bool condition, const char* what)
 {
@@ -82,12 +86,20 @@ void check_builder(const std::uint8_t* data, std::size_t size, std::size_t start
     std::size_t at = 0;
     while (at < size) {
         const std::uint8_t header = data[at++];
-        const std::size_t length = std::min<std::size_t>(header & 0x3FU, size - at);
+        std::size_t length = header & 0x3FU;
+        if (length == LENGTH_FOLLOWS && size - at >= 2) {
+            length =
+                std::min<std::size_t>((std::size_t{data[at]} << 8U) | data[at + 1], LONGEST_PIECE);
+            at += 2;
+        }
+        length = std::min(length, size - at);
         std::string piece(reinterpret_cast<const char*>(data + at), length);
         at += length;
         piece.erase(std::find(piece.begin(), piece.end(), '\0'), piece.end());
         const bool formatted = (header & 0x40U) != 0;
         const bool refused = formatted && (header & 0x80U) != 0;
+        // A formatted piece must fit the scratch block with its terminator.
+        const bool too_long = formatted && piece.size() >= FORMAT_SCRATCH_SIZE;
 
         reset_scratch_blocks();
         if (refused) {
@@ -96,9 +108,10 @@ void check_builder(const std::uint8_t* data, std::size_t size, std::size_t start
         position = formatted ? prepend_formatted(buffer, position, "%s", piece.c_str())
                              : prepend_text(buffer, position, piece.c_str());
 
-        if (refused) {
+        if (refused || too_long) {
             require(position < 0 && position < model_position,
-                    "a refused block did not give a position below 0 and the last one");
+                    "a refused block or a piece longer than the block did not give a position "
+                    "below 0 and the last one");
         } else {
             model_position -= static_cast<std::int32_t>(piece.size());
             if (model_position >= 0) {
@@ -111,6 +124,8 @@ void check_builder(const std::uint8_t* data, std::size_t size, std::size_t start
                 "buffer differs from the model");
         const ScratchCounts counts = scratch_counts();
         require(counts.taken == counts.released, "a scratch block was kept");
+        require(!formatted || counts.taken + counts.refused == 1,
+                "a formatted piece did not ask for exactly one scratch block");
     }
     for (std::size_t i = start; i < sizeof buffer; ++i) {
         require(buffer[i] == UNTOUCHED, "a byte at or after the start was written");

@@ -40,11 +40,18 @@ inline void PrintTo(OutputRoute route, std::ostream* os)
     *os << route_name(route);
 }
 
-// A stack size limit in bytes; UNLIMITED for none.
+// A stack size limit in bytes, soft and hard; UNLIMITED for none. Both are
+// set, so that the child's limits do not depend on the parent's.
 struct StackLimit {
     static constexpr std::uint64_t UNLIMITED = ~std::uint64_t{0};
     std::uint64_t soft = UNLIMITED;
-    std::optional<std::uint64_t> hard; // none: the hard limit the parent has
+    std::uint64_t hard = UNLIMITED;
+};
+
+// One write of the child to standard output, as the system saw it.
+struct TracedWrite {
+    std::string bytes;  // what the child asked to write
+    std::string result; // what the call returned: a count, or "-1 ERRNO (...)"
 };
 
 struct ChildSetup {
@@ -65,6 +72,10 @@ struct ChildSetup {
     // writes, so the child can be at most four writes ahead of the reader
     // when it stops.
     std::size_t lines_before_closing = 0;
+    // POSIX only. Every write the child attempts on standard output traced
+    // (by the host's strace), and its standard error read back: for routes
+    // whose bytes cannot be read back.
+    bool trace_writes = false;
     // A program of the build machine (readelf, valgrind): started as it is,
     // never through the emulator that runs this build's own programs.
     bool host_program = false;
@@ -75,6 +86,11 @@ struct ChildResult {
     // POSIX only, with OutputRoute::pipe: each write of the child, in order.
     // The pipe passes every write of up to PIPE_BUF bytes as one packet.
     std::vector<std::string> writes;
+    // With trace_writes: each write the child attempted on standard output,
+    // in order, and all it wrote to standard error (less an emulator's own
+    // report of the signal that ended it).
+    std::vector<TracedWrite> attempted_writes;
+    std::string error_output;
     bool signalled = false;    // ended by a signal (POSIX only)
     int signal = 0;            // the signal that ended it, when signalled
     std::uint32_t exit_code{}; // its exit status, when not signalled

@@ -38,8 +38,8 @@ std::vector<std::string> set_up_words(const ChildSetup& setup)
     std::vector<std::string> words;
     if (setup.stack_limit) {
         const StackLimit& limit = *setup.stack_limit;
-        const std::string hard = limit.hard ? limit_text(*limit.hard) : ""; // none: unchanged
-        words.insert(words.end(), {"prlimit", "--stack=" + limit_text(limit.soft) + ":" + hard});
+        words.insert(words.end(), {"prlimit", "--stack=" + limit_text(limit.soft) + ":" +
+                                                  limit_text(limit.hard)});
     }
     if (setup.fixed_addresses) {
         words.insert(words.end(), {"setarch", "-R"});
@@ -137,6 +137,72 @@ void read_writes(int fd, std::size_t lines, Clock::time_point deadline, ChildRes
     }
 }
 
+// A scratch file's name, the file made empty.
+std::string scratch_file(const char* stem)
+{
+    std::string path = std::string("/tmp/stack-probe-") + stem + "-XXXXXX";
+    close(mkstemp(path.data()));
+    return path;
+}
+
+std::string read_file_and_remove(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(file), {});
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// The writes to standard output in strace's record (-xx: every byte of a
+// string as \xHH), in order.
+std::vector<TracedWrite> writes_to_standard_output(const std::string& trace)
+{
+    std::vector<TracedWrite> writes;
+    std::size_t line_start = 0;
+    while (line_start < trace.size()) {
+        std::size_t line_end = trace.find('\n', line_start);
+        if (line_end == std::string::npos) {
+            line_end = trace.size();
+        }
+        const std::string line = trace.substr(line_start, line_end - line_start);
+        line_start = line_end + 1;
+        const std::size_t call = line.find("write(1, \"");
+        if (call == std::string::npos) {
+            continue;
+        }
+        TracedWrite write;
+        std::size_t at = call + std::strlen("write(1, \"");
+        while (at + 3 < line.size() && line.compare(at, 2, "\\x") == 0) {
+            write.bytes += static_cast<char>(std::stoi(line.substr(at + 2, 2), nullptr, 16));
+            at += 4;
+        }
+        const std::size_t equals = line.find(") = ", at);
+        if (equals != std::string::npos) {
+            write.result = line.substr(equals + 4);
+            write.result.erase(write.result.find_last_not_of(' ') + 1);
+        }
+        writes.push_back(std::move(write));
+    }
+    return writes;
+}
+
+// `errors` less the line in which qemu-user reports, for some targets, the
+// signal that ended the program it ran: the emulator's words, not the
+// program's.
+std::string without_emulator_report(std::string errors)
+{
+    if (CHILD_EMULATOR[0] == nullptr) {
+        return errors;
+    }
+    const std::string report = "qemu: uncaught target signal ";
+    const std::size_t at = errors.find(report);
+    if (at != std::string::npos && (at == 0 || errors[at - 1] == '\n')) {
+        const std::size_t end = errors.find('\n', at);
+        errors.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    return errors;
+}
+
 // Makes standard input closed and standard output what `route` names for
 // the child that `actions` start. `pipe_ends` receives a pipe's ends, and
 // `file_path` the file's name; false, after failing the calling test, when
@@ -156,12 +222,9 @@ bool set_up_output(const ChildSetup& setup, posix_spawn_file_actions_t& actions,
         }
         posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
         return true;
-    case OutputRoute::file: {
-        char path[] = "/tmp/stack-probe-output-XXXXXX";
-        close(mkstemp(path));
-        file_path = path;
+    case OutputRoute::file:
+        file_path = scratch_file("output");
         break;
-    }
     case OutputRoute::dev_null:
         file_path = "/dev/null";
         break;
@@ -191,6 +254,14 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     if (!result.refused_setup.empty()) {
         return result;
     }
+    std::string trace_path;
+    std::string error_path;
+    if (setup.trace_writes) {
+        trace_path = scratch_file("trace");
+        error_path = scratch_file("errors");
+        command.insert(command.end(), {"strace", "-f", "-qq", "-o", trace_path, "-e", "trace=write",
+                                       "-e", "signal=none", "-xx", "-s", "65536"});
+    }
     if (!setup.host_program) {
         for (const char* const* word = CHILD_EMULATOR; *word != nullptr; ++word) {
             command.emplace_back(*word);
@@ -210,6 +281,9 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     int pipe_ends[2] = {-1, -1};
     std::string file_path;
     const Clock::time_point deadline = Clock::now() + CHILD_TIME_LIMIT;
+    if (setup.trace_writes) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path.c_str(), O_WRONLY, 0);
+    }
     const pid_t pid = set_up_output(setup, actions, pipe_ends, file_path)
                           ? spawn(command, setup.environment, &actions)
                           : 0;
@@ -225,9 +299,11 @@ ChildResult run_child(const std::string& program, const ChildSetup& setup)
     }
     const int status = pid != 0 ? wait_for(pid, deadline, result.timed_out) : 0;
     if (setup.route == OutputRoute::file) {
-        std::ifstream file(file_path, std::ios::binary);
-        result.output.assign(std::istreambuf_iterator<char>(file), {});
-        std::remove(file_path.c_str());
+        result.output = read_file_and_remove(file_path);
+    }
+    if (setup.trace_writes) {
+        result.attempted_writes = writes_to_standard_output(read_file_and_remove(trace_path));
+        result.error_output = without_emulator_report(read_file_and_remove(error_path));
     }
     if (pid == 0) {
         return result;

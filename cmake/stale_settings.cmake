@@ -1,0 +1,49 @@
+# A build tree keeps what its first configuration made of the toolchain
+# file's settings: the cached options they are the defaults of, CMake's
+# flags from its *_INIT values. So that a toolchain file (or any file it
+# includes), or an option's default, changed after that never builds with
+# the old settings unseen, each configuration compares those settings with
+# the ones the tree was made with and stops, naming the file and what
+# changed, where they differ. The build runs the configuration again by
+# itself when any file it read, the toolchain file's includes too, changes.
+block()
+set(settings ${stack_probe_toolchain_settings} stack_probe_default_frame_flags)
+list(REMOVE_ITEM settings STACK_PROBE_EMULATOR)
+get_cmake_property(names VARIABLES)
+list(FILTER names INCLUDE REGEX "^CMAKE_[A-Z_]*FLAGS[A-Z_]*_INIT$")
+list(APPEND settings ${names})
+list(SORT settings)
+set(now "")
+foreach(name IN LISTS settings)
+  if(DEFINED ${name})
+    string(REPLACE ";" " " value "${${name}}")
+    list(APPEND now "${name}=${value}")
+  endif()
+endforeach()
+if(DEFINED CACHE{stack_probe_settings_made_with} AND NOT now STREQUAL stack_probe_settings_made_with)
+  set(changed "")
+  set(before "${stack_probe_settings_made_with}")
+  set(after "${now}")
+  foreach(line IN LISTS before)
+    if(NOT line IN_LIST after)
+      string(APPEND changed "\n  was: ${line}")
+    endif()
+  endforeach()
+  foreach(line IN LISTS after)
+    if(NOT line IN_LIST before)
+      string(APPEND changed "\n  now: ${line}")
+    endif()
+  endforeach()
+  if(CMAKE_TOOLCHAIN_FILE)
+    set(file "${CMAKE_TOOLCHAIN_FILE} (or a file it includes)")
+  else()
+    set(file "${PROJECT_SOURCE_DIR}/cmake/options.cmake")
+  endif()
+  message(FATAL_ERROR
+    "${file} has changed since ${PROJECT_BINARY_DIR} was configured, and the tree would "
+    "build with the settings it was made with. Start a fresh tree: remove "
+    "${PROJECT_BINARY_DIR} and configure again. What changed:${changed}")
+endif()
+set(stack_probe_settings_made_with "${now}" CACHE INTERNAL
+    "The toolchain's settings and the options' defaults this tree was configured with")
+endblock()

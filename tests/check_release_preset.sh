@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Holds the `release` preset to what the Quick start's first line needs of
+# it: it configures and builds on a machine with only the build group's
+# packages. GoogleTest, which that group does not hold, is hidden from the
+# configuration: neither an installed build nor its sources are found.
+#
+#   bash tests/check_release_preset.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/release-preset.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$root"
+output=$(cmake --preset release -B "$work/tree" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DSTACK_PROBE_GOOGLETEST_SOURCE="$work/no-googletest" 2>&1 &&
+  cmake --build "$work/tree" -j2 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || [ ! -x "$work/tree/stack-probe" ]; then
+  echo "FAIL the release preset without GoogleTest: status $status, output:"
+  sed 's/^/    /' <<<"$output" | tail -n 15
+  exit 1
+fi
+echo "ok: the release preset builds the probe without GoogleTest"

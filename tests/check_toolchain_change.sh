@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Holds a build tree to the toolchain file it was configured with: a
+# setting changed afterwards, in the toolchain file or in a file it
+# includes, must not build silently with the old value. The next build
+# runs the configuration again by itself, and that stops naming the
+# toolchain file and saying to start a fresh tree; a fresh tree then takes
+# the new setting.
+#
+#   bash tests/check_toolchain_change.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/toolchain-change.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# The build machine's own compiler, in a toolchain file of two layers as
+# the cross targets' are; the included layer turns the page touching on.
+printf 'include(${CMAKE_CURRENT_LIST_DIR}/layer.cmake)\n' >"$work/toolchain.cmake"
+printf 'set(STACK_PROBE_TARGET_TOUCH_PAGES ON)\n' >"$work/layer.cmake"
+
+failed=0
+fail() {
+  echo "FAIL $1; output:"
+  sed 's/^/    /' <<<"$2" | tail -n 15
+  failed=1
+}
+touching() { # the page touching the tree's probe is built with
+  grep -o 'STACK_PROBE_TOUCH_PAGES=[01]' "$1/compile_commands.json" | sort -u
+}
+
+output=$(cmake -S "$root" -B "$work/tree" -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1 && cmake --build "$work/tree" -j2 2>&1)
+if [ $? -ne 0 ] || [ "$(touching "$work/tree")" != "STACK_PROBE_TOUCH_PAGES=1" ]; then
+  fail "the first build, with the page touching on" "$output"
+fi
+
+# Nothing changed: the tree builds again.
+output=$(cmake "$work/tree" 2>&1 && cmake --build "$work/tree" 2>&1)
+[ $? -eq 0 ] || fail "configuring again with nothing changed" "$output"
+
+# The included layer changed: the build stops, naming the toolchain file.
+sleep 1
+printf 'set(STACK_PROBE_TARGET_TOUCH_PAGES OFF)\n' >"$work/layer.cmake"
+output=$(cmake --build "$work/tree" 2>&1)
+if [ $? -eq 0 ]; then
+  fail "the build after the included layer changed went on (page touching: $(touching "$work/tree"))" "$output"
+elif ! grep -qF "$work/toolchain.cmake" <<<"$output" || ! grep -qF "fresh tree" <<<"$output"; then
+  fail "the stop does not name the toolchain file and a fresh tree" "$output"
+fi
+
+# A fresh tree takes the change.
+output=$(cmake -S "$root" -B "$work/fresh" -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1)
+if [ $? -ne 0 ] || [ "$(touching "$work/fresh")" != "STACK_PROBE_TOUCH_PAGES=0" ]; then
+  fail "a fresh tree after the change" "$output"
+fi
+[ "$failed" -ne 0 ] || echo "ok: a changed toolchain setting stops the old tree; a fresh one takes it"
+exit "$failed"
