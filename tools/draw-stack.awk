@@ -3,7 +3,8 @@
 # passes these variables:
 #
 #   limit    the stack size the build sets, in bytes (each level's never-used
-#            bytes are a twentieth of it)
+#            bytes are a twentieth of it); empty: worked out from the runs
+#   share    the share of the stack each level never uses (20: a twentieth)
 #   names    the runs' input names, one per line ("standard input" for -)
 #   labels   the runs' labels, one per line, shown above each run's column
 #
@@ -152,7 +153,74 @@ END {
     line_number = 1
     fail("expected the start line \"First location on stack: ADDRESS\", found an empty input")
   }
+  settle_limit()
   draw()
+}
+
+# ---- The stack size ----------------------------------------------------
+
+# A level's frame is its never-used bytes (the stack size over the share,
+# rounded down), its two 32-byte texts, and what the call adds: the return
+# address, saved registers, alignment, less than CALL_MOST bytes on every
+# target. So a run's step tells the never-used bytes to within CALL_MOST,
+# and the stack size to within share times that; among sizes of whole
+# 64 KiB (SIZE_UNIT) at most one lies there, as share * CALL_MOST is less.
+function fail_run(r, message) {
+  printf "draw-stack: %s: %s\n", where(r), message > "/dev/stderr"
+  failed = 1
+  exit 1
+}
+
+# The step of run R, or 0 for a run of one level.
+function run_step(r) {
+  if (levels[r] < 2) return 0
+  return magnitude(distance[r, 1]) - magnitude(distance[r, 0])
+}
+
+# Whether a stack of SIZE bytes makes run R's step.
+function size_fits(r, size,    over) {
+  over = run_step(r) - int(size / share) - 64
+  return over >= 0 && over < CALL_MOST
+}
+
+# The stack size of whole 64 KiB that makes run R's step, or 0 for none.
+function implied_size(r,    s, least, most, size) {
+  s = run_step(r)
+  if (s == 0) return 0
+  least = share * (s - 64 - CALL_MOST + 1)
+  most = share * (s - 64) + share - 1
+  size = int(most / SIZE_UNIT) * SIZE_UNIT
+  return size >= least && size > 0 ? size : 0
+}
+
+# Sets limit: the one given (-l), held to every run's step, or the one the
+# runs imply; else one message naming -l.
+function settle_limit(    r, size, from) {
+  CALL_MOST = 512
+  SIZE_UNIT = 65536
+  if (limit != "") {
+    limit += 0
+    for (r = 1; r <= runs; r++)
+      if (run_step(r) && !size_fits(r, limit)) {
+        size = implied_size(r)
+        fail_run(r, "-l " limit " gives levels of " int(limit / share) + 64 " to " int(limit / share) + 64 + CALL_MOST - 1 \
+                    " bytes, but this run's levels are " run_step(r) " bytes apart" \
+                    (size ? " (a stack of " size " bytes)" : "") "; give -l the stack size of the build that made the run")
+      }
+    return
+  }
+  for (r = 1; r <= runs; r++) {
+    if (!run_step(r)) continue
+    size = implied_size(r)
+    if (!size)
+      fail_run(r, "its step, " run_step(r) " bytes, fits no stack size of whole 64 KiB; give the build's stack size with -l BYTES")
+    if (limit != "" && size != limit)
+      fail_run(r, "its step gives a stack of " size " bytes, " where(from) "'s " limit "; draw runs of one stack size together, or give it with -l BYTES")
+    limit = size
+    from = r
+  }
+  if (limit == "")
+    fail_run(1, "a run of one level has no step to tell the stack size from; give it with -l BYTES")
 }
 
 # ---- The drawing -------------------------------------------------------
