@@ -1,0 +1,122 @@
+#!/bin/sh
+# Holds the figures the docs give for a target to a run of that target's
+# Release build: the levels, level 0's distance and the step in the table
+# under "## Figures" of docs/targets.md, and every distance of the target's
+# sample run (under "### TARGET" there; for the build machine's own target,
+# linux-x86-64, the README's sample under "What it prints"). Addresses
+# differ from run to run; distances must not.
+#
+#   check_doc_figures.sh TARGET WORD...      runs WORD... (a program of a
+#                                            Release build of TARGET, after
+#                                            its emulator's words)
+#   check_doc_figures.sh --documented TARGET runs the command the docs give
+#                                            for TARGET's sample run, as
+#                                            written, in the source tree
+#   check_doc_figures.sh --package FILE      runs the program of a Debian
+#                                            package or RPM of the build
+#                                            machine's architecture,
+#                                            unpacked, against the README
+#
+# With --manual PAGE before the others, the manual page PAGE must state the
+# run's number of levels too.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/doc-figures.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+manual=
+if [ "${1:-}" = --manual ]; then
+  manual=$2
+  shift 2
+fi
+
+# The distances of a run's level lines, one a line, from standard input.
+distances() { tr -d '\r' | sed -nE 's/^Iteration = +[0-9]+: .* (-?[0-9]+)$/\1/p'; }
+
+# The sample run the docs give for TARGET, and the command they run it with.
+sample() {
+  if [ "$1" = linux-x86-64 ]; then
+    awk '/^## / { inside = ($0 == "## What it prints") }
+         inside && /^```/ { fences++; next }
+         inside && fences == 1' "$root/README.md"
+  else
+    awk -v heading="### $1" '/^#/ { inside = ($0 == heading) }
+         inside && /^```/ { fences++; next }
+         inside && fences == 1' "$root/docs/targets.md"
+  fi
+}
+documented_command() {
+  awk -v heading="### $1" '/^#/ { inside = ($0 == heading) }
+       inside && /^`[^`]+`$/ { gsub(/`/, ""); print; exit }' "$root/docs/targets.md"
+}
+
+case ${1:-} in
+--documented)
+  target=$2
+  command=$(documented_command "$target")
+  [ "$target" != linux-x86-64 ] || command="tools/run.sh linux-x86-64 | cat"
+  case $command in
+  "tools/run.sh $target |"*) ;;
+  *) echo "FAIL docs/targets.md runs $target with '$command', not tools/run.sh $target"; exit 1 ;;
+  esac
+  (cd "$root" && bash -c "$command") >"$work/run.txt" 2>"$work/run.err"
+  echo "ran: $command"
+  ;;
+--package)
+  target=$(sh "$root/tools/targets.sh" --where Toolchain native)
+  case $2 in
+  *.deb) dpkg-deb -x "$2" "$work/tree" ;;
+  *.rpm) mkdir -p "$work/tree" && rpm2cpio "$2" | (cd "$work/tree" && cpio -idm --quiet) ;;
+  esac
+  [ -x "$work/tree/usr/bin/stack-probe" ] || { echo "FAIL $2 holds no usr/bin/stack-probe"; exit 1; }
+  "$work/tree/usr/bin/stack-probe" >"$work/run.txt" 2>"$work/run.err"
+  ;;
+'' | -*) echo "usage: check_doc_figures.sh [--manual PAGE] TARGET WORD... | --documented TARGET | --package FILE" >&2; exit 2 ;;
+*)
+  target=$1
+  shift
+  "$@" >"$work/run.txt" 2>"$work/run.err"
+  ;;
+esac
+
+distances <"$work/run.txt" >"$work/ran"
+levels=$(wc -l <"$work/ran")
+[ "$levels" -ge 2 ] || { echo "FAIL the run printed $levels level lines:"; head -n 5 "$work/run.txt" "$work/run.err"; exit 1; }
+level0=$(sed -n 1p "$work/ran")
+step=$(($(sed -n 2p "$work/ran") - level0))
+echo "the run: $levels levels, level 0 $level0 bytes, step $step"
+
+# The row of the table: | `TARGET` | LEVELS | LEVEL 0 | STEP | STATED |
+row=$(awk '/^## / { inside = ($0 == "## Figures") } inside' "$root/docs/targets.md" |
+  awk -F '|' -v OFS='|' -v name="\`$target\`" '{ gsub(/ /, "", $2) } $2 == name { gsub(/ /, ""); print $3 " " $4 " " $5 }')
+if [ -z "$row" ]; then
+  fail "docs/targets.md's Figures give no row for $target"
+elif [ "$row" != "$levels $level0 $step" ]; then
+  fail "docs/targets.md's Figures give $target levels, level 0 and step '$row'; the run: '$levels $level0 $step'"
+else
+  echo "ok   docs/targets.md's Figures row for $target"
+fi
+
+sample "$target" | distances >"$work/documented"
+where=docs/targets.md
+[ "$target" != linux-x86-64 ] || where=README.md
+if [ ! -s "$work/documented" ]; then
+  fail "$where gives no sample run of $target"
+elif ! cmp -s "$work/documented" "$work/ran"; then
+  fail "$where's sample run of $target has other distances than the run: $(diff "$work/documented" "$work/ran" | sed -n 2,3p | tr '\n' ' ')"
+else
+  echo "ok   $where's sample run of $target"
+fi
+
+if [ -n "$manual" ]; then
+  if tr '\n' ' ' <"$manual" | grep -q "; $levels, levels 0 to $((levels - 1)), fit"; then
+    echo "ok   the manual page's $levels levels"
+  else
+    fail "the manual page does not say \"$levels, levels 0 to $((levels - 1)), fit\""
+  fi
+fi
+[ "$failures" -eq 0 ]
