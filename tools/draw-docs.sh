@@ -9,8 +9,8 @@
 #
 # `targets` builds each target's preset NAME-release (and `release`, the
 # native build) in build/, runs each program the way its build runs it here
-# (its cross-compiling emulator: qemu-user, or Wine through
-# cmake/wine-run.sh), keeps each run in build/runs/NAME.txt, and draws them
+# (tools/run.sh NAME: qemu-user, or Wine through cmake/wine-run.sh), keeps
+# each run in build/runs/NAME.txt, and draws them
 # all; where a target's run fails here, its sample run in docs/targets.md
 # is drawn instead, and it says so. A target is each workflow preset
 # NAME-release of CMakePresets.json; the packages each needs come from
@@ -24,29 +24,6 @@ readme_sample() {
   awk '/^## / { inside = ($0 == "## What it prints") }
        inside && /^```/ { fences++; next }
        inside && fences == 1' "$root/README.md"
-}
-
-# run_of BUILD_DIR: runs the build's program as its tests run it, through
-# the cross-compiling emulator that the build's toolchain file sets.
-run_of() {
-  program=$1/stack-probe
-  [ -f "$program.exe" ] && program=$program.exe
-  emulator=
-  toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$1/CMakeCache.txt")
-  if [ -n "$toolchain" ]; then
-    reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:[A-Z]*=//p' "$1/CMakeCache.txt")
-    script=$(mktemp)
-    printf '%s\n' 'include(${TOOLCHAIN})' 'include(${ROOT}/cmake/emulator_stack.cmake)' \
-      'message("${CMAKE_CROSSCOMPILING_EMULATOR}")' >"$script"
-    emulator=$(cmake -DTOOLCHAIN="$toolchain" -DROOT="$root" -DSTACK_PROBE_RESERVATION="$reservation" -P "$script" 2>&1)
-    rm -f "$script"
-  fi
-  old_ifs=$IFS
-  IFS=';'
-  # shellcheck disable=SC2086 # the emulator is a CMake list: split at its semicolons
-  set -- $emulator "$program"
-  IFS=$old_ifs
-  "$@" || true
 }
 
 # targets_sample NAME: the sample run of target NAME in docs/targets.md, the
@@ -76,7 +53,7 @@ targets)
     echo "draw-docs: building and running $name (preset $preset; log in build/$preset.log)"
     cmake --workflow --preset "$preset" >"build/$preset.log" 2>&1 ||
       { echo "draw-docs: the build of $name failed; see build/$preset.log" >&2; exit 1; }
-    run_of "build/$preset" >"build/runs/$name.txt" 2>"build/runs/$name.err"
+    { sh tools/run.sh "$name" || true; } >"build/runs/$name.txt" 2>"build/runs/$name.err"
     if ! $draw "build/runs/$name.txt" >/dev/null; then
       # A run that fails here for want of a working emulator: the last real
       # run kept in docs/targets.md stands in for it, if it has one.
