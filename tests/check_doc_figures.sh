@@ -13,9 +13,10 @@
 #                                            for TARGET's sample run, as
 #                                            written, in the source tree
 #   check_doc_figures.sh --package FILE      runs the program of a Debian
-#                                            package or RPM of the build
-#                                            machine's architecture,
-#                                            unpacked, against the README
+#                                            package or RPM, unpacked, as
+#                                            its target's release build
+#                                            runs here, against that
+#                                            target's figures
 #
 # With --manual PAGE before the others, the manual page PAGE must state the
 # run's number of levels too.
@@ -67,13 +68,35 @@ case ${1:-} in
   echo "ran: $command"
   ;;
 --package)
-  target=$(sh "$root/tools/targets.sh" --where Toolchain native)
-  case $2 in
-  *.deb) dpkg-deb -x "$2" "$work/tree" ;;
-  *.rpm) mkdir -p "$work/tree" && rpm2cpio "$2" | (cd "$work/tree" && cpio -idm --quiet) ;;
+  # The package's Debian architecture (an RPM's named the Debian way), the
+  # target of that architecture, and the words its release build runs its
+  # programs with here, in front of the package's own program.
+  package=$2
+  case $package in
+  *.deb)
+    arch=$(dpkg-deb -f "$package" Architecture)
+    dpkg-deb -x "$package" "$work/tree"
+    ;;
+  *.rpm)
+    arch=$(rpm -qp --qf '%{ARCH}' "$package" 2>/dev/null)
+    case $arch in x86_64) arch=amd64 ;; aarch64) arch=arm64 ;; ppc64le) arch=ppc64el ;; esac
+    mkdir -p "$work/tree" && rpm2cpio "$package" | (cd "$work/tree" && cpio -idm --quiet)
+    ;;
   esac
-  [ -x "$work/tree/usr/bin/stack-probe" ] || { echo "FAIL $2 holds no usr/bin/stack-probe"; exit 1; }
-  "$work/tree/usr/bin/stack-probe" >"$work/run.txt" 2>"$work/run.err"
+  target=$(sh "$root/tools/targets.sh" --where Debian-Arch "${arch:-none}")
+  [ -n "$target" ] || { echo "FAIL $package: no target of its architecture '${arch:-}'"; exit 1; }
+  [ -x "$work/tree/usr/bin/stack-probe" ] || { echo "FAIL $package holds no usr/bin/stack-probe"; exit 1; }
+  preset=$target-release
+  [ "$(sh "$root/tools/targets.sh" Toolchain "$target")" != native ] || preset=release
+  words=$root/build/$preset/run-command.txt
+  [ -f "$words" ] || { echo "FAIL $package: build/$preset/run-command.txt, which says how $target runs here, is missing"; exit 1; }
+  set --
+  while IFS= read -r word; do set -- "$@" "$word"; done <<EOF2
+$(sed '$d' "$words")
+EOF2
+  [ -n "${1:-}" ] || shift
+  echo "$package: $target, run by: $* usr/bin/stack-probe"
+  "$@" "$work/tree/usr/bin/stack-probe" >"$work/run.txt" 2>"$work/run.err"
   ;;
 '' | -*) echo "usage: check_doc_figures.sh [--manual PAGE] TARGET WORD... | --documented TARGET | --package FILE" >&2; exit 2 ;;
 *)
