@@ -38,10 +38,12 @@ values() {
   xmllint --xpath "$2" "$1" 2>/dev/null | sed -E 's/^ [a-z0-9]+="(.*)"$/\1/'
 }
 
-# check_svg NAME RUN SVG STACK_BYTES [COLUMN]: the drawing of RUN, a run of a
-# stack of STACK_BYTES, in column COLUMN of SVG.
+# check_svg NAME RUN SVG STACK_BYTES [COLUMN [ABOVE]]: the drawing of RUN, a
+# run of a stack of STACK_BYTES, in column COLUMN of SVG; drawn with the
+# stack's top ABOVE bytes beyond the first location (-t), the box of what
+# lies between them, and the limit line the stack size from the top.
 check_svg() {
-  name=$1 run=$2 svg=$3 stack=$4 column=${5:-1}
+  name=$1 run=$2 svg=$3 stack=$4 column=${5:-1} above=${6:-0}
   xmllint --noout "$svg" || { fail "$name: not well-formed"; return; }
   rsvg-convert -o "$work/drawing.png" "$svg" && [ -s "$work/drawing.png" ] ||
     { fail "$name: rsvg-convert could not render it"; return; }
@@ -55,10 +57,11 @@ check_svg() {
   values "$svg" "$c/*[@class=\"level\"]/*[@class=\"label\"]/text()" >"$work/label"
   values "$svg" "$c/*[@class=\"level\"]/*[@class=\"bottom\"]/text()" >"$work/bottom"
   unfit="$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@y")|$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@height")"
+  top_box="$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@y")|$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@height")"
   first_y=$(values "$svg" "$c/*[local-name()=\"line\"][@class=\"first\"]/@y1")
   limit_y=$(values "$svg" "//*[local-name()=\"line\"][@class=\"limit\"]/@y1")
   paste -d '|' "$work/lines" "$work/y" "$work/height" "$work/label" "$work/bottom" >"$work/boxes"
-  problems=$(awk -F '|' -v first_y="$first_y" -v limit_y="$limit_y" -v stack="$stack" -v unfit="$unfit" '
+  problems=$(awk -F '|' -v first_y="$first_y" -v limit_y="$limit_y" -v stack="$stack" -v unfit="$unfit" -v above="$above" -v top_box="$top_box" '
     function abs(x) { return x < 0 ? -x : x }
     # The edge at Bottom of a box at Y, HEIGHT high, for a distance BYTES.
     function near(bytes, y, height) { return bytes > 0 ? y : y + height }
@@ -90,8 +93,13 @@ check_svg() {
       split(unfit, box, "|")
       if (box[1] == "" || box[2] == "") print "no box for the level that did not fit; "
       else check("the box of level " NR " (did not fit)", bytes[NR] + (bytes[NR] - bytes[NR - 1]), box[1], box[2], step)
-      if (abs(limit_y - (first_y + stack * scale)) > 1)
-        printf "the limit line lies at %s, not %.1f (%d bytes below the first location); ", limit_y, first_y + stack * scale, stack
+      if (abs(limit_y - (first_y + (stack - above) * scale)) > 1)
+        printf "the limit line lies at %s, not %.1f (%d bytes below the first location); ", limit_y, first_y + (stack - above) * scale, stack - above
+      # What lies between the first location and the top of the stack, drawn above it.
+      split(top_box, box, "|")
+      if (above == 0 && box[1] != "") print "a box above the first location, with no -t; "
+      if (above > 0 && (box[1] == "" || abs(box[1] - (first_y - above * scale)) > 1 || abs(box[2] - above * scale) > 1))
+        printf "the box above the first location is at %s, %s high, not at %.1f, %.1f high; ", box[1], box[2], first_y - above * scale, above * scale
     }' "$work/boxes")
   [ -z "$problems" ] || { fail "$name: $problems"; return; }
   echo "ok   $name ($boxes boxes)"
@@ -112,15 +120,21 @@ tool)
   # less than 512 bytes for the call, makes their steps): drawn with it, the
   # limit line must move by 8176 bytes' worth, about 6 pixels.
   fixtures=$root/tests/drawing
-  while IFS='|' read -r case options run stack; do
-    # shellcheck disable=SC2086 # no option, or one with its value
+  # With -t, the bytes between the first location and the top, worked out
+  # by hand: 0xFFFFFFFFFFFF3000 - 0xFFFFFFFFFFFEE8D0 = 0x4730 = 18224 and
+  # 0xF9000540 - 0xF8FFB000 = 0x5540 = 21824 (the upward stack's top lies
+  # below its first location).
+  while IFS='|' read -r case options run stack above; do
+    # shellcheck disable=SC2086 # no option, or options with their values
     $draw $options "$fixtures/$run" >"$work/one.svg" || { fail "$case: draw-stack.sh failed"; continue; }
-    check_svg "$case" "$fixtures/$run" "$work/one.svg" "$stack"
+    check_svg "$case" "$fixtures/$run" "$work/one.svg" "$stack" 1 "$above"
   done <<'EOF2'
-a stack that grows downward, 16 digits, its size worked out||downward-64bit.txt|1048576
-a stack that grows upward, 8 digits, its size worked out||upward-32bit.txt|1048576
-a stack that grows downward, -l 1040400|-l 1040400|downward-64bit.txt|1040400
-a stack that grows upward, -l 1040400|-l 1040400|upward-32bit.txt|1040400
+a stack that grows downward, 16 digits, its size worked out||downward-64bit.txt|1048576|0
+a stack that grows upward, 8 digits, its size worked out||upward-32bit.txt|1048576|0
+a stack that grows downward, -l 1040400|-l 1040400|downward-64bit.txt|1040400|0
+a stack that grows upward, -l 1040400|-l 1040400|upward-32bit.txt|1040400|0
+a stack that grows downward, its top given|-t FFFF,FFFF,FFFF,3000|downward-64bit.txt|1048576|18224
+a stack that grows upward, its top given, -l 1040400|-l 1040400 -t 0xf8ffb000|upward-32bit.txt|1040400|21824
 EOF2
   $draw -o "$work/sides.svg" "$fixtures/upward-32bit.txt" "$fixtures/downward-64bit.txt" ||
     fail "side by side: draw-stack.sh failed"
@@ -161,6 +175,9 @@ an -l the upward run contradicts, naming both sizes|-l 524288|$fixtures/upward-3
 a run of one level without -l, naming -l|-o $work/kept.svg|$work/one-level.txt|1|one level;-l BYTES
 a stack size with a unit|-l 1M|$fixtures/downward-64bit.txt|2|-l takes the stack size in bytes;"1M"
 an option it does not have|-x|$fixtures/downward-64bit.txt|2|no option -x;--help
+a top on the wrong side of the first location|-t FFFF,FFFF,FFFE,0000|$fixtures/downward-64bit.txt|1|-t FFFF,FFFF,FFFE,0000 lies below the first location;downward
+a top for two runs|-t F8FFB000 $fixtures/upward-32bit.txt|$fixtures/downward-64bit.txt|1|one stack's top
+a top that is not hexadecimal|-t 7ffg|$fixtures/downward-64bit.txt|2|-t takes the stack's top in hexadecimal
 EOF2
   # A run of one level with -l is drawn.
   $draw -l 1048576 "$work/one-level.txt" >/dev/null || fail "a run of one level with -l: refused"

@@ -5,6 +5,7 @@
 #   limit    the stack size the build sets, in bytes (each level's never-used
 #            bytes are a twentieth of it); empty: worked out from the runs
 #   share    the share of the stack each level never uses (20: a twentieth)
+#   stack_top  the stack's top (-t), or empty: hexadecimal, for one run
 #   names    the runs' input names, one per line ("standard input" for -)
 #   labels   the runs' labels, one per line, shown above each run's column
 #
@@ -154,7 +155,46 @@ END {
     fail("expected the start line \"First location on stack: ADDRESS\", found an empty input")
   }
   settle_limit()
+  settle_top()
   draw()
+}
+
+# ---- The stack's top ---------------------------------------------------
+
+# TEXT, hexadecimal with commas or 0x or neither, as the probe writes an
+# address; empty where it is none.
+function as_address(text,    digits, grouped) {
+  digits = toupper(text)
+  sub(/^0X/, "", digits)
+  gsub(/,/, "", digits)
+  if (digits !~ /^[0-9A-F]+$/) return ""
+  sub(/^0+/, "", digits)
+  if (digits == "") digits = "0"
+  grouped = ""
+  while (length(digits) > 4) {
+    grouped = "," substr(digits, length(digits) - 3) grouped
+    digits = substr(digits, 1, length(digits) - 4)
+  }
+  return digits grouped
+}
+
+# Sets above: the bytes between the first location and the stack's top
+# (-t), 0 without it; a top on the wrong side, or beyond the limit, is
+# refused.
+function settle_top(    top, up) {
+  above = 0
+  if (stack_top == "") return
+  if (runs != 1) fail_run(2, "-t gives one stack's top; draw one run with it")
+  top = as_address(stack_top)
+  if (top == "") fail_run(1, "-t takes the stack's top in hexadecimal, found \"" stack_top "\"")
+  if (first[1] == "?") fail_run(1, "the first location is \"?\", so -t cannot be placed")
+  up = distance[1, 0] < 0
+  above = up ? difference(first[1], top) : difference(top, first[1])
+  if (above <= 0)
+    fail_run(1, "-t " stack_top " lies " (up ? "above" : "below") " the first location " first[1] \
+                ", on a stack that grows " (up ? "upward" : "downward") ": give the stack's top")
+  if (above >= limit)
+    fail_run(1, "-t " stack_top " lies " above " bytes from the first location, beyond the stack of " limit " bytes")
 }
 
 # ---- The stack size ----------------------------------------------------
@@ -289,7 +329,12 @@ function draw_run(r, x,    k, n, top, height, grows_up, unfit, last) {
   text_at(x + 6, top + 15, "label", "level " n ": did not fit")
   text_at(x + 6, top + 29, "bottom", "the fault ends the run")
   printf "</g>\n"
-  text_at(x, LIMIT_Y + 16, "note", size_text(limit) " from the first location")
+  text_at(x, LIMIT_Y + 16, "note", size_text(limit) " from the " (above ? "stack's top" : "first location"))
+  if (above) {
+    printf "<g class=\"above\">\n"
+    printf "<rect class=\"above\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", px(x), px(y_of(-above)), px(BOX_WIDTH), px(above * SCALE)
+    printf "</g>\n"
+  }
   text_at(x, FOOT_Y, "note", n " levels fit (0 to " last ")")
   text_at(x, FOOT_Y + 14, "note", "one every " step(r, last) " bytes")
   printf "</g>\n"
@@ -302,6 +347,8 @@ function draw_notes(x,    n, s, never, over, d0, reach, sum, unfit_y) {
   never = int(limit / share)
   over = s - never - 64
   d0 = magnitude(distance[1, 0])
+  if (above)
+    text_at(x, y_of(-above) - 8, "explain", "\342\206\220 the stack's top (-t), " above " bytes beyond the first location")
   text_at(x, TOP_Y + 4, "explain", "\342\206\220 the first location: the address of the entry function's first local")
   if (distance[1, 0] > 0) {
     text_at(x + 14, TOP_Y + 20, "explain", d0 " bytes below it, level 0's Bottom: the rest of the entry")
@@ -323,8 +370,13 @@ function draw_notes(x,    n, s, never, over, d0, reach, sum, unfit_y) {
   text_at(x + 14, unfit_y - 6, "explain", "environment, the start-up's frames) that is all the stack holds")
   text_at(x, unfit_y + 15, "explain", "\342\206\220 level " n "'s frame would end " sum + s " bytes away, past the limit:")
   text_at(x + 14, unfit_y + 29, "explain", "the fault comes as it is set up, before it prints, and ends the run")
-  text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the first location; the limit counts from the")
-  text_at(x + 14, LIMIT_Y + 30, "explain", "stack's own end, a little beyond the first location")
+  if (above) {
+    text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the stack's top, " above " bytes beyond the first")
+    text_at(x + 14, LIMIT_Y + 30, "explain", "location: arguments, environment and the start-up's frames lie between")
+  } else {
+    text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the first location; the limit counts from the")
+    text_at(x + 14, LIMIT_Y + 30, "explain", "stack's own end, a little beyond the first location")
+  }
 }
 
 function draw(    r, deepest, d, width, height) {
@@ -338,7 +390,7 @@ function draw(    r, deepest, d, width, height) {
     d = magnitude(distance[r, levels[r] - 1]) + (distance[r, 0] < 0 ? 1 : 2) * step(r, levels[r] - 1)
     if (d > deepest) deepest = d
   }
-  LIMIT_Y = y_of(limit)
+  LIMIT_Y = y_of(limit - above)
   FOOT_Y = y_of(deepest) + 36
   width = 2 * MARGIN + runs * COLUMN + (runs == 1 ? 480 : 0) - (COLUMN - BOX_WIDTH)
   height = FOOT_Y + 34
@@ -347,6 +399,7 @@ function draw(    r, deepest, d, width, height) {
   printf "<title>The stack of %s, drawn to scale from %s</title>\n", runs == 1 ? "one run" : runs " runs", runs == 1 ? "its output" : "their output"
   printf "<style>\n"
   printf "rect.frame { fill: #dbe8f6; stroke: #2b5d8c; stroke-width: 1 }\n"
+  if (above) printf "rect.above { fill: #e8e8e8; stroke: #666; stroke-width: 1 }\n"
   printf "rect.unfit { fill: #fbe3e0; stroke: #b0392b; stroke-width: 1; stroke-dasharray: 5 3 }\n"
   printf "line.first { stroke: #222; stroke-width: 2 }\n"
   printf "line.limit { stroke: #b0392b; stroke-width: 1.5; stroke-dasharray: 8 4 }\n"

@@ -5,7 +5,7 @@
 # at the limit. Needs only a POSIX awk.
 usage() {
   cat <<'USAGE'
-usage: sh tools/draw-stack.sh [-o FILE.svg] [-l BYTES] [RUN.txt...]
+usage: sh tools/draw-stack.sh [-o FILE.svg] [-l BYTES] [-t ADDRESS] [RUN.txt...]
 
 Draws runs of stack-probe, to scale, as an SVG picture on standard output
 (or into FILE.svg): the first location at the top, one box for each level's
@@ -26,6 +26,14 @@ frame, the frame that did not fit, and the line at the stack's limit.
             less than 512 bytes for the call, makes the run's step. A run of
             one level, or of a size that is no whole number of 64 KiB, needs
             -l. An -l whose twentieth does not make the run's step is refused.
+  -t ADDRESS  the stack's top, in hexadecimal (commas and 0x allowed), for
+            one run: draws what lies between it and the first location
+            (the arguments, the environment, the start-up's frames) and the
+            limit line the stack size from the top, where the limit counts.
+            With address randomisation off the top stays put:
+              setarch -R cat /proc/self/maps | grep stack    its end, e.g.
+                                                             7ffffffff000
+              setarch -R stack-probe | sh tools/draw-stack.sh -t 7ffffffff000
   -h, --help  this text
 
 Reads the probe's own lines: the start line, then level lines 0, 1, 2, ...
@@ -39,6 +47,7 @@ set -eu
 here=$(dirname "$0")
 output=
 limit=
+top=
 wrong_use() {
   echo "draw-stack: $1; sh tools/draw-stack.sh --help says how to use it" >&2
   exit 2
@@ -49,12 +58,16 @@ for argument in "$@"; do
   --) break ;;
   esac
 done
-while getopts :o:l: option; do
+while getopts :o:l:t: option; do
   case $option in
   o) output=$OPTARG ;;
   l)
     case $OPTARG in '' | *[!0-9]* | 0*) wrong_use "-l takes the stack size in bytes, a whole number: found \"$OPTARG\"" ;; esac
     limit=$OPTARG
+    ;;
+  t)
+    case $OPTARG in '' | *[!0-9A-Fa-fxX,]*) wrong_use "-t takes the stack's top in hexadecimal: found \"$OPTARG\"" ;; esac
+    top=$OPTARG
     ;;
   :) wrong_use "-$OPTARG needs a value" ;;
   *) wrong_use "there is no option -$OPTARG" ;;
@@ -95,7 +108,7 @@ else
 fi
 
 draw() {
-  awk -v limit="$limit" -v share="$share" -v names="$names" -v labels="$labels" -f "$here/draw-stack.awk" "$@"
+  awk -v limit="$limit" -v stack_top="$top" -v share="$share" -v names="$names" -v labels="$labels" -f "$here/draw-stack.awk" "$@"
 }
 if [ -z "$output" ]; then
   draw "$@"
