@@ -141,5 +141,14 @@ if [ -n "$manual" ]; then
   else
     fail "the manual page does not say \"$levels, levels 0 to $((levels - 1)), fit\""
   fi
+  # The bytes a level never uses, as the page states them: with the two
+  # 32-byte texts and less than 512 bytes for the call, the run's step.
+  ballast=$(tr '\n' ' ' <"$manual" | sed -nE 's/.*frame that holds ([0-9,]+) bytes the program never uses.*/\1/p' | tr -d ,)
+  over=$((${step#-} - ${ballast:-0} - 64))
+  if [ -n "$ballast" ] && [ "$over" -ge 0 ] && [ "$over" -lt 512 ]; then
+    echo "ok   the manual page's $ballast bytes a level never uses"
+  else
+    fail "the manual page's level holds '${ballast:-nothing}' bytes it never uses, which with the texts does not make the run's step, $step"
+  fi
 fi
 [ "$failures" -eq 0 ]
