@@ -29,6 +29,29 @@ set(stack_probe_toolchain_settings
 # The program.
 set(STACK_PROBE_RESERVATION 1048576 CACHE STRING
     "Bytes of stack the probe's main thread gets (the executable's reservation)")
+# A whole number of bytes: at least 64 KiB, which holds a level's frame (a
+# twentieth of the stack and its two texts) with room for the formatting
+# and printing it calls; at most half the address space of a 32-bit target
+# (2 GiB, which a signed 32-bit distance still holds), and on a 64-bit one
+# 128 TiB, the lower half of the narrowest 64-bit target's 48-bit addresses.
+set(stack_probe_least_reservation 65536)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(stack_probe_most_reservation 2147483648)
+else()
+  set(stack_probe_most_reservation 140737488355328)
+endif()
+block()
+set(value "${STACK_PROBE_RESERVATION}")
+# Compared as numbers only once the text is a number of at most 15 digits,
+# which CMake's integers hold exactly.
+if(NOT value MATCHES "^[1-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?$"
+   OR value LESS stack_probe_least_reservation OR value GREATER stack_probe_most_reservation)
+  message(FATAL_ERROR
+    "STACK_PROBE_RESERVATION is \"${value}\": give a whole number of bytes from "
+    "${stack_probe_least_reservation} to ${stack_probe_most_reservation} for this target "
+    "(e.g. -DSTACK_PROBE_RESERVATION=8388608 for 8 MiB)")
+endif()
+endblock()
 # The default frame flags: gcc's and clang's probe of each page of a large
 # frame, where the compiler has it; where it has none, the probe touches the
 # pages itself.

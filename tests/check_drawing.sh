@@ -1,17 +1,27 @@
 #!/bin/sh
 # Checks tools/draw-stack.sh:
 #
-#   check_drawing.sh real PROGRAM [EMULATOR...]   a drawing of a real run of
-#                                                 PROGRAM (run through the
-#                                                 emulator's words, if any)
-#   check_drawing.sh tool                         a stack that grows upward,
-#                                                 runs side by side, and the
-#                                                 inputs it must refuse
+#   check_drawing.sh real BYTES PROGRAM [EMULATOR...]   a drawing of a real
+#                                         run of PROGRAM, a build whose stack
+#                                         is BYTES (run through the emulator's
+#                                         words, if any), drawn without -l
+#   check_drawing.sh tool                 a stack that grows downward and one
+#                                         that grows upward, with -l and
+#                                         without, runs side by side, --help,
+#                                         and the inputs it must refuse
 #
 # A drawing passes when xmllint finds it well-formed, rsvg-convert renders it,
 # it holds one box per level line, each box's labels are its line's level,
-# distance and Bottom, and each box lies at its distance from the first
-# location and is one step high, to scale, within a pixel.
+# distance and Bottom, and, to scale within a pixel: each box lies at its
+# distance from the first location and is one step high; the box of the
+# level that did not fit lies one step beyond the last level, as a level box
+# would, and is one step high; and the limit line lies the stack size below
+# the first location. Every expectation comes from the run's own lines and
+# the stack size the run was made with: the step is the difference of two
+# distances, and the scale is read from the drawing's first and last level
+# boxes, not from the tool's arithmetic. A box's edge at Bottom is its upper
+# one where the stack grows downward (positive distances), its lower one
+# where it grows upward: a level's never-used bytes end at Bottom.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 draw="sh $root/tools/draw-stack.sh"
@@ -28,9 +38,12 @@ values() {
   xmllint --xpath "$2" "$1" 2>/dev/null | sed -E 's/^ [a-z0-9]+="(.*)"$/\1/'
 }
 
-# check_svg NAME RUN SVG [COLUMN]: the drawing of RUN in column COLUMN of SVG.
+# check_svg NAME RUN SVG STACK_BYTES [COLUMN [ABOVE]]: the drawing of RUN, a
+# run of a stack of STACK_BYTES, in column COLUMN of SVG; drawn with the
+# stack's top ABOVE bytes beyond the first location (-t), the box of what
+# lies between them, and the limit line the stack size from the top.
 check_svg() {
-  name=$1 run=$2 svg=$3 column=${4:-1}
+  name=$1 run=$2 svg=$3 stack=$4 column=${5:-1} above=${6:-0}
   xmllint --noout "$svg" || { fail "$name: not well-formed"; return; }
   rsvg-convert -o "$work/drawing.png" "$svg" && [ -s "$work/drawing.png" ] ||
     { fail "$name: rsvg-convert could not render it"; return; }
@@ -43,31 +56,50 @@ check_svg() {
   values "$svg" "$c/*[@class=\"level\"]/*[@class=\"frame\"]/@height" >"$work/height"
   values "$svg" "$c/*[@class=\"level\"]/*[@class=\"label\"]/text()" >"$work/label"
   values "$svg" "$c/*[@class=\"level\"]/*[@class=\"bottom\"]/text()" >"$work/bottom"
+  unfit="$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@y")|$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@height")"
+  top_box="$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@y")|$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@height")"
   first_y=$(values "$svg" "$c/*[local-name()=\"line\"][@class=\"first\"]/@y1")
   limit_y=$(values "$svg" "//*[local-name()=\"line\"][@class=\"limit\"]/@y1")
   paste -d '|' "$work/lines" "$work/y" "$work/height" "$work/label" "$work/bottom" >"$work/boxes"
-  problems=$(awk -F '|' -v first_y="$first_y" -v limit_y="$limit_y" '
+  problems=$(awk -F '|' -v first_y="$first_y" -v limit_y="$limit_y" -v stack="$stack" -v unfit="$unfit" -v above="$above" -v top_box="$top_box" '
     function abs(x) { return x < 0 ? -x : x }
+    # The edge at Bottom of a box at Y, HEIGHT high, for a distance BYTES.
+    function near(bytes, y, height) { return bytes > 0 ? y : y + height }
+    function check(what, bytes, y, height, step) {
+      if (abs(near(bytes, y, height) - (first_y + abs(bytes) * scale)) > 1)
+        printf "%s lies at %s, not %.1f; ", what, near(bytes, y, height), first_y + abs(bytes) * scale
+      if (abs(height - step * scale) > 1)
+        printf "%s is %s high, not %.1f; ", what, height, step * scale
+    }
     {
       split($1, word, " +")  # Iteration = N:  Stack Top/Bottom/Bytes: TOP  BOTTOM  BYTES
       level[NR] = word[3] + 0; bottom[NR] = word[7]; bytes[NR] = word[8] + 0
       y[NR] = $2; height[NR] = $3; label[NR] = $4; bottom_label[NR] = $5
     }
     END {
-      scale = (limit_y - first_y) / 1048576
-      if (scale <= 0) { print "the limit line is not below the first location"; exit }
+      if (NR < 2) { print "a run of fewer than two levels cannot be checked here"; exit }
+      # Pixels per byte, from the first and the last level boxes.
+      scale = (near(bytes[NR], y[NR], height[NR]) - near(bytes[1], y[1], height[1])) / (abs(bytes[NR]) - abs(bytes[1]))
+      if (scale <= 0) { print "the deepest level is not drawn below level 0"; exit }
       for (i = 1; i <= NR; i++) {
         step = i < NR ? abs(bytes[i + 1]) - abs(bytes[i]) : abs(bytes[i]) - abs(bytes[i - 1])
-        near = bytes[i] > 0 ? y[i] : y[i] + height[i]  # the edge at Bottom
         if (label[i] != "level " level[i] ": " bytes[i] " bytes")
           printf "level %d is labelled \"%s\"; ", level[i], label[i]
         if (bottom_label[i] != "Bottom " bottom[i])
           printf "level %d shows \"%s\", not Bottom %s; ", level[i], bottom_label[i], bottom[i]
-        if (abs(near - (first_y + abs(bytes[i]) * scale)) > 1)
-          printf "level %d lies at %s, not %.1f; ", level[i], near, first_y + abs(bytes[i]) * scale
-        if (abs(height[i] - step * scale) > 1)
-          printf "level %d is %s high, not %.1f; ", level[i], height[i], step * scale
+        check("level " level[i], bytes[i], y[i], height[i], step)
       }
+      # The level that did not fit: one step beyond the last, the same way.
+      split(unfit, box, "|")
+      if (box[1] == "" || box[2] == "") print "no box for the level that did not fit; "
+      else check("the box of level " NR " (did not fit)", bytes[NR] + (bytes[NR] - bytes[NR - 1]), box[1], box[2], step)
+      if (abs(limit_y - (first_y + (stack - above) * scale)) > 1)
+        printf "the limit line lies at %s, not %.1f (%d bytes below the first location); ", limit_y, first_y + (stack - above) * scale, stack - above
+      # What lies between the first location and the top of the stack, drawn above it.
+      split(top_box, box, "|")
+      if (above == 0 && box[1] != "") print "a box above the first location, with no -t; "
+      if (above > 0 && (box[1] == "" || abs(box[1] - (first_y - above * scale)) > 1 || abs(box[2] - above * scale) > 1))
+        printf "the box above the first location is at %s, %s high, not at %.1f, %.1f high; ", box[1], box[2], first_y - above * scale, above * scale
     }' "$work/boxes")
   [ -z "$problems" ] || { fail "$name: $problems"; return; }
   echo "ok   $name ($boxes boxes)"
@@ -76,22 +108,79 @@ check_svg() {
 case ${1:-} in
 real)
   shift
-  program=$1
-  shift
+  stack=$1 program=$2
+  shift 2
   "$@" "$program" >"$work/run.txt" 2>/dev/null
   $draw <"$work/run.txt" >"$work/run.svg" || fail "a real run: draw-stack.sh failed on it"
-  check_svg "a real run" "$work/run.txt" "$work/run.svg"
+  check_svg "a real run, its stack size worked out" "$work/run.txt" "$work/run.svg" "$stack"
   ;;
 tool)
+  # The fixtures are runs of builds whose stack is 1 MiB. 1040400 bytes is a
+  # stack size the runs allow too (its twentieth, 52020, with the texts and
+  # less than 512 bytes for the call, makes their steps): drawn with it, the
+  # limit line must move by 8176 bytes' worth, about 6 pixels.
   fixtures=$root/tests/drawing
-  $draw "$fixtures/upward-32bit.txt" >"$work/up.svg" || fail "a stack that grows upward: draw-stack.sh failed"
-  check_svg "a stack that grows upward, 8 digits" "$fixtures/upward-32bit.txt" "$work/up.svg"
+  # With -t, the bytes between the first location and the top, worked out
+  # by hand: 0xFFFFFFFFFFFF3000 - 0xFFFFFFFFFFFEE8D0 = 0x4730 = 18224 and
+  # 0xF9000540 - 0xF8FFB000 = 0x5540 = 21824 (the upward stack's top lies
+  # below its first location).
+  while IFS='|' read -r case options run stack above; do
+    # shellcheck disable=SC2086 # no option, or options with their values
+    $draw $options "$fixtures/$run" >"$work/one.svg" || { fail "$case: draw-stack.sh failed"; continue; }
+    check_svg "$case" "$fixtures/$run" "$work/one.svg" "$stack" 1 "$above"
+  done <<'EOF2'
+a stack that grows downward, 16 digits, its size worked out||downward-64bit.txt|1048576|0
+a stack that grows upward, 8 digits, its size worked out||upward-32bit.txt|1048576|0
+a stack that grows downward, -l 1040400|-l 1040400|downward-64bit.txt|1040400|0
+a stack that grows upward, -l 1040400|-l 1040400|upward-32bit.txt|1040400|0
+a stack that grows downward, its top given|-t FFFF,FFFF,FFFF,3000|downward-64bit.txt|1048576|18224
+a stack that grows upward, its top given, -l 1040400|-l 1040400 -t 0xf8ffb000|upward-32bit.txt|1040400|21824
+EOF2
   $draw -o "$work/sides.svg" "$fixtures/upward-32bit.txt" "$fixtures/downward-64bit.txt" ||
     fail "side by side: draw-stack.sh failed"
-  check_svg "side by side: the first column" "$fixtures/upward-32bit.txt" "$work/sides.svg" 1
-  check_svg "side by side: the second column, 16 digits" "$fixtures/downward-64bit.txt" "$work/sides.svg" 2
+  check_svg "side by side: the first column" "$fixtures/upward-32bit.txt" "$work/sides.svg" 1048576 1
+  check_svg "side by side: the second column" "$fixtures/downward-64bit.txt" "$work/sides.svg" 1048576 2
   names=$(values "$work/sides.svg" '//*[@class="run"]/*[@class="name"]/text()' | tr '\n' ' ')
   [ "$names" = "upward-32bit downward-64bit " ] || fail "side by side: the columns are labelled '$names'"
+
+  # --help: the usage on standard output, status 0, naming every option.
+  help=$($draw --help 2>"$work/message")
+  status=$?
+  case $status:$(cat "$work/message"):$help in
+  "0::usage: sh tools/draw-stack.sh"*"-o FILE"*"-l BYTES"*"RUN.txt"*) echo "ok   --help" ;;
+  *) fail "--help: status $status, said '$(cat "$work/message")', printed '$(printf '%s' "$help" | head -n 1)'" ;;
+  esac
+
+  # Stack sizes it must refuse: NAME|OPTIONS|RUN|STATUS|TEXTS THE ONE-LINE MESSAGE HOLDS (;-separated)
+  head -n 2 "$fixtures/downward-64bit.txt" >"$work/one-level.txt"
+  while IFS='|' read -r case options run wanted texts; do
+    echo "a drawing that was there" >"$work/kept.svg"
+    # shellcheck disable=SC2086 # the options, split into words
+    message=$($draw -o "$work/kept.svg" $options "$run" 2>&1 >/dev/null)
+    status=$?
+    problems=
+    [ "$status" -eq "$wanted" ] || problems="$problems status $status, not $wanted;"
+    [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || problems="$problems not one line;"
+    old_ifs=$IFS IFS=';'
+    for text in $texts; do
+      case $message in *"$text"*) ;; *) problems="$problems no '$text';" ;; esac
+    done
+    IFS=$old_ifs
+    [ "$(cat "$work/kept.svg")" = "a drawing that was there" ] || problems="$problems the old drawing was replaced;"
+    [ "$(ls "$work" | grep -c '^kept[.]svg')" -eq 1 ] || problems="$problems a scratch file was left;"
+    if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else echo "ok   refuses $case"; fi
+  done <<EOF2
+an -l the downward run contradicts, naming both sizes|-l 8388608|$fixtures/downward-64bit.txt|1|-l 8388608;52576 bytes apart;a stack of 1048576 bytes
+an -l the upward run contradicts, naming both sizes|-l 524288|$fixtures/upward-32bit.txt|1|-l 524288;52544 bytes apart;a stack of 1048576 bytes
+a run of one level without -l, naming -l|-o $work/kept.svg|$work/one-level.txt|1|one level;-l BYTES
+a stack size with a unit|-l 1M|$fixtures/downward-64bit.txt|2|-l takes the stack size in bytes;"1M"
+an option it does not have|-x|$fixtures/downward-64bit.txt|2|no option -x;--help
+a top on the wrong side of the first location|-t FFFF,FFFF,FFFE,0000|$fixtures/downward-64bit.txt|1|-t FFFF,FFFF,FFFE,0000 lies below the first location;downward
+a top for two runs|-t F8FFB000 $fixtures/upward-32bit.txt|$fixtures/downward-64bit.txt|1|one stack's top
+a top that is not hexadecimal|-t 7ffg|$fixtures/downward-64bit.txt|2|-t takes the stack's top in hexadecimal
+EOF2
+  # A run of one level with -l is drawn.
+  $draw -l 1048576 "$work/one-level.txt" >/dev/null || fail "a run of one level with -l: refused"
 
   # Inputs it must refuse: NAME|INPUT (\n for a new line)|LINE|WHAT THE MESSAGE SAYS IS EXPECTED
   joined() { awk '{ printf "%s\\n", $0 }'; }  # lines as one, each ending in \n

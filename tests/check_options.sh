@@ -3,7 +3,8 @@
 # what it promises: a name of the project's that is no option stops the
 # configuration naming it, whether given on the command line or set by a
 # toolchain file, and an option given with the tests off is not reported
-# unused.
+# unused; and a stack size that is no whole number of bytes within the
+# target's range stops it, naming the value and the range.
 #
 #   bash tests/check_options.sh
 set -uo pipefail
@@ -20,9 +21,12 @@ case_of() {
   local output status
   output=$(cmake -S "$root" -B "$work/$name" -DBUILD_TESTING=OFF "$@" 2>&1)
   status=$?
+  # CMake wraps a message's lines: the texts are looked for in it as one line.
+  local flat
+  flat=$(tr -s ' \n' ' ' <<<"$output")
   if { [ "$wanted" -eq 0 ] && [ "$status" -ne 0 ]; } || { [ "$wanted" -ne 0 ] && [ "$status" -eq 0 ]; } ||
-    { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$output"; } ||
-    { [ -n "$unwanted" ] && grep -qF -- "$unwanted" <<<"$output"; }; then
+    { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$flat"; } ||
+    { [ -n "$unwanted" ] && grep -qF -- "$unwanted" <<<"$flat"; }; then
     echo "FAIL $name: status $status (wanted $([ "$wanted" -eq 0 ] && echo 0 || echo 'not 0')), output:"
     sed 's/^/    /' <<<"$output" | tail -n 15
     failed=1
@@ -35,6 +39,21 @@ case_of unknown_on_the_command_line 1 "STACK_PROBE_NO_SUCH_OPTION is not an opti
   -DSTACK_PROBE_NO_SUCH_OPTION=ON
 case_of unknown_in_a_toolchain_file 1 "STACK_PROBE_TARGET_NO_SUCH_SETTING is not an option" "" \
   -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake"
+# The stack size: a whole number of bytes within the target's range, else a
+# stop that names the variable, the value and the range.
+range="give a whole number of bytes from 65536 to 140737488355328 for this target"
+while read -r name value; do
+  case_of "reservation_$name" 1 "STACK_PROBE_RESERVATION is \"$value\": $range" "" -DSTACK_PROBE_RESERVATION="$value"
+done <<'EOF2'
+with_a_unit 2M
+zero 0
+below_the_least 65535
+above_the_most 140737488355329
+with_a_leading_zero 01048576
+in_floating_point 1e6
+EOF2
+case_of reservation_the_least 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=65536
+case_of reservation_of_8_mib 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=8388608
 case_of option_with_the_tests_off 0 "" "Manually-specified variables were not used" \
   -DSTACK_PROBE_CHECKS=ON -DSTACK_PROBE_WERROR=ON
 exit "$failed"

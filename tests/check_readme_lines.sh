@@ -59,8 +59,8 @@ while IFS= read -r line; do
   seconds=$((SECONDS - started))
   want=0
   case $line in
-  *stack-probe.exe) want=253 ;;
-  *stack-probe) want=139 ;;
+  *stack-probe.exe | *"tools/run.sh windows-"*) want=253 ;;
+  *stack-probe | *"tools/run.sh "*) want=139 ;;
   esac
   if [ "$status" -eq "$want" ] && { [ "$want" -eq 0 ] || tr -d '\r' <"$log" | grep -q '^Iteration = '; }; then
     echo "ok   $number: $line (status $status, $seconds s)"

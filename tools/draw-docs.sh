@@ -8,9 +8,13 @@
 #                                             docs/targets.svg
 #
 # `targets` builds the release preset of each released target of
-# cmake/targets.txt (its Release not "none"), in the list's order, in build/, runs each program the way its build runs it here
-# (its cross-compiling emulator: qemu-user, or Wine through
-# cmake/wine-run.sh), keeps each run in build/runs/NAME.txt, and draws them
+# cmake/targets.txt (its Release not "none"), in the list's order, in build/,
+# runs each program the way its tests run it here (tools/run.sh NAME:
+# qemu-user, Wine through cmake/wine-run.sh, or natively) with a fixed
+# layout, so that the same builds draw the same bytes (address space
+# randomisation off, for qemu and Wine too, and an environment of HOME and
+# PATH alone, whose size moves the first location), keeps each run in
+# build/runs/NAME.txt, and draws them
 # all; where a target's run fails here, its sample run in docs/targets.md
 # is drawn instead, and it says so. The packages each needs come from
 # `bash tools/setup.sh NAME`.
@@ -23,34 +27,6 @@ readme_sample() {
   awk '/^## / { inside = ($0 == "## What it prints") }
        inside && /^```/ { fences++; next }
        inside && fences == 1' "$root/README.md"
-}
-
-# run_of BUILD_DIR: runs the build's program as its tests run it, through
-# the cross-compiling emulator that the build's toolchain file sets. It runs
-# with a fixed layout, so that the same build draws the same addresses:
-# address space randomisation off (setarch -R, for qemu and Wine too) and
-# an environment of HOME and PATH alone, whose size moves the first location.
-run_of() {
-  program=$1/stack-probe
-  [ -f "$program.exe" ] && program=$program.exe
-  emulator=
-  toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$1/CMakeCache.txt")
-  if [ -n "$toolchain" ]; then
-    reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:[A-Z]*=//p' "$1/CMakeCache.txt")
-    script=$(mktemp)
-    printf '%s\n' 'include(${TOOLCHAIN})' 'include(${ROOT}/cmake/emulator_stack.cmake)' \
-      'message("${CMAKE_CROSSCOMPILING_EMULATOR}")' >"$script"
-    compiler=$(sed -n 's/^STACK_PROBE_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt")
-    emulator=$(cmake -DTOOLCHAIN="$toolchain" -DROOT="$root" -DSTACK_PROBE_RESERVATION="$reservation" \
-      -DSTACK_PROBE_COMPILER="$compiler" -P "$script" 2>&1)
-    rm -f "$script"
-  fi
-  old_ifs=$IFS
-  IFS=';'
-  # shellcheck disable=SC2086 # the emulator is a CMake list: split at its semicolons
-  set -- $emulator "$program"
-  IFS=$old_ifs
-  env -i HOME="$HOME" PATH=/usr/bin:/bin setarch "$(uname -m)" -R "$@" || true
 }
 
 # targets_sample NAME: the sample run of target NAME in docs/targets.md, the
@@ -80,7 +56,7 @@ targets)
     echo "draw-docs: building and running $name (preset $preset; log in build/$preset.log)"
     cmake --workflow --preset "$preset" >"build/$preset.log" 2>&1 ||
       { echo "draw-docs: the build of $name failed; see build/$preset.log" >&2; exit 1; }
-    run_of "build/$preset" >"build/runs/$name.txt" 2>"build/runs/$name.err"
+    { env -i HOME="$HOME" PATH=/usr/bin:/bin setarch "$(uname -m)" -R sh tools/run.sh "$name" || true; } >"build/runs/$name.txt" 2>"build/runs/$name.err"
     if ! $draw "build/runs/$name.txt" >/dev/null; then
       # A run that fails here for want of a working emulator: the last real
       # run kept in docs/targets.md stands in for it, if it has one.

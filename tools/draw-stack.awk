@@ -3,7 +3,9 @@
 # passes these variables:
 #
 #   limit    the stack size the build sets, in bytes (each level's never-used
-#            bytes are a twentieth of it)
+#            bytes are a twentieth of it); empty: worked out from the runs
+#   share    the share of the stack each level never uses (20: a twentieth)
+#   stack_top  the stack's top (-t), or empty: hexadecimal, for one run
 #   names    the runs' input names, one per line ("standard input" for -)
 #   labels   the runs' labels, one per line, shown above each run's column
 #
@@ -152,7 +154,113 @@ END {
     line_number = 1
     fail("expected the start line \"First location on stack: ADDRESS\", found an empty input")
   }
+  settle_limit()
+  settle_top()
   draw()
+}
+
+# ---- The stack's top ---------------------------------------------------
+
+# TEXT, hexadecimal with commas or 0x or neither, as the probe writes an
+# address; empty where it is none.
+function as_address(text,    digits, grouped) {
+  digits = toupper(text)
+  sub(/^0X/, "", digits)
+  gsub(/,/, "", digits)
+  if (digits !~ /^[0-9A-F]+$/) return ""
+  sub(/^0+/, "", digits)
+  if (digits == "") digits = "0"
+  grouped = ""
+  while (length(digits) > 4) {
+    grouped = "," substr(digits, length(digits) - 3) grouped
+    digits = substr(digits, 1, length(digits) - 4)
+  }
+  return digits grouped
+}
+
+# Sets above: the bytes between the first location and the stack's top
+# (-t), 0 without it; a top on the wrong side, or beyond the limit, is
+# refused.
+function settle_top(    top, up) {
+  above = 0
+  if (stack_top == "") return
+  if (runs != 1) fail_run(2, "-t gives one stack's top; draw one run with it")
+  top = as_address(stack_top)
+  if (top == "") fail_run(1, "-t takes the stack's top in hexadecimal, found \"" stack_top "\"")
+  if (first[1] == "?") fail_run(1, "the first location is \"?\", so -t cannot be placed")
+  up = distance[1, 0] < 0
+  above = up ? difference(first[1], top) : difference(top, first[1])
+  if (above <= 0)
+    fail_run(1, "-t " stack_top " lies " (up ? "above" : "below") " the first location " first[1] \
+                ", on a stack that grows " (up ? "upward" : "downward") ": give the stack's top")
+  if (above >= limit)
+    fail_run(1, "-t " stack_top " lies " above " bytes from the first location, beyond the stack of " limit " bytes")
+}
+
+# ---- The stack size ----------------------------------------------------
+
+# A level's frame is its never-used bytes (the stack size over the share,
+# rounded down), its two 32-byte texts, and what the call adds: the return
+# address, saved registers, alignment, less than CALL_MOST bytes on every
+# target. So a run's step tells the never-used bytes to within CALL_MOST,
+# and the stack size to within share times that; among sizes of whole
+# 64 KiB (SIZE_UNIT) at most one lies there, as share * CALL_MOST is less.
+function fail_run(r, message) {
+  printf "draw-stack: %s: %s\n", where(r), message > "/dev/stderr"
+  failed = 1
+  exit 1
+}
+
+# The step of run R, or 0 for a run of one level.
+function run_step(r) {
+  if (levels[r] < 2) return 0
+  return magnitude(distance[r, 1]) - magnitude(distance[r, 0])
+}
+
+# Whether a stack of SIZE bytes makes run R's step.
+function size_fits(r, size,    over) {
+  over = run_step(r) - int(size / share) - 64
+  return over >= 0 && over < CALL_MOST
+}
+
+# The stack size of whole 64 KiB that makes run R's step, or 0 for none.
+function implied_size(r,    s, least, most, size) {
+  s = run_step(r)
+  if (s == 0) return 0
+  least = share * (s - 64 - CALL_MOST + 1)
+  most = share * (s - 64) + share - 1
+  size = int(most / SIZE_UNIT) * SIZE_UNIT
+  return size >= least && size > 0 ? size : 0
+}
+
+# Sets limit: the one given (-l), held to every run's step, or the one the
+# runs imply; else one message naming -l.
+function settle_limit(    r, size, from) {
+  CALL_MOST = 512
+  SIZE_UNIT = 65536
+  if (limit != "") {
+    limit += 0
+    for (r = 1; r <= runs; r++)
+      if (run_step(r) && !size_fits(r, limit)) {
+        size = implied_size(r)
+        fail_run(r, "-l " limit " gives levels of " int(limit / share) + 64 " to " int(limit / share) + 64 + CALL_MOST - 1 \
+                    " bytes, but this run's levels are " run_step(r) " bytes apart" \
+                    (size ? " (a stack of " size " bytes)" : "") "; give -l the stack size of the build that made the run")
+      }
+    return
+  }
+  for (r = 1; r <= runs; r++) {
+    if (!run_step(r)) continue
+    size = implied_size(r)
+    if (!size)
+      fail_run(r, "its step, " run_step(r) " bytes, fits no stack size of whole 64 KiB; give the build's stack size with -l BYTES")
+    if (limit != "" && size != limit)
+      fail_run(r, "its step gives a stack of " size " bytes, " where(from) "'s " limit "; draw runs of one stack size together, or give it with -l BYTES")
+    limit = size
+    from = r
+  }
+  if (limit == "")
+    fail_run(1, "a run of one level has no step to tell the stack size from; give it with -l BYTES")
 }
 
 # ---- The drawing -------------------------------------------------------
@@ -221,7 +329,12 @@ function draw_run(r, x,    k, n, top, height, grows_up, unfit, last) {
   text_at(x + 6, top + 15, "label", "level " n ": did not fit")
   text_at(x + 6, top + 29, "bottom", "the fault ends the run")
   printf "</g>\n"
-  text_at(x, LIMIT_Y + 16, "note", size_text(limit) " from the first location")
+  text_at(x, LIMIT_Y + 16, "note", size_text(limit) " from the " (above ? "stack's top" : "first location"))
+  if (above) {
+    printf "<g class=\"above\">\n"
+    printf "<rect class=\"above\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", px(x), px(y_of(-above)), px(BOX_WIDTH), px(above * SCALE)
+    printf "</g>\n"
+  }
   text_at(x, FOOT_Y, "note", n " levels fit (0 to " last ")")
   text_at(x, FOOT_Y + 14, "note", "one every " step(r, last) " bytes")
   printf "</g>\n"
@@ -234,6 +347,8 @@ function draw_notes(x,    n, s, never, over, d0, reach, sum, unfit_y) {
   never = int(limit / share)
   over = s - never - 64
   d0 = magnitude(distance[1, 0])
+  if (above)
+    text_at(x, y_of(-above) - 8, "explain", "\342\206\220 the stack's top (-t), " above " bytes beyond the first location")
   text_at(x, TOP_Y + 4, "explain", "\342\206\220 the first location: the address of the entry function's first local")
   if (distance[1, 0] > 0) {
     text_at(x + 14, TOP_Y + 20, "explain", d0 " bytes below it, level 0's Bottom: the rest of the entry")
@@ -255,8 +370,13 @@ function draw_notes(x,    n, s, never, over, d0, reach, sum, unfit_y) {
   text_at(x + 14, unfit_y - 6, "explain", "environment, the start-up's frames) that is all the stack holds")
   text_at(x, unfit_y + 15, "explain", "\342\206\220 level " n "'s frame would end " sum + s " bytes away, past the limit:")
   text_at(x + 14, unfit_y + 29, "explain", "the fault comes as it is set up, before it prints, and ends the run")
-  text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the first location; the limit counts from the")
-  text_at(x + 14, LIMIT_Y + 30, "explain", "stack's own end, a little beyond the first location")
+  if (above) {
+    text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the stack's top, " above " bytes beyond the first")
+    text_at(x + 14, LIMIT_Y + 30, "explain", "location: arguments, environment and the start-up's frames lie between")
+  } else {
+    text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the first location; the limit counts from the")
+    text_at(x + 14, LIMIT_Y + 30, "explain", "stack's own end, a little beyond the first location")
+  }
 }
 
 function draw(    r, deepest, d, width, height) {
@@ -270,7 +390,7 @@ function draw(    r, deepest, d, width, height) {
     d = magnitude(distance[r, levels[r] - 1]) + (distance[r, 0] < 0 ? 1 : 2) * step(r, levels[r] - 1)
     if (d > deepest) deepest = d
   }
-  LIMIT_Y = y_of(limit)
+  LIMIT_Y = y_of(limit - above)
   FOOT_Y = y_of(deepest) + 36
   width = 2 * MARGIN + runs * COLUMN + (runs == 1 ? 480 : 0) - (COLUMN - BOX_WIDTH)
   height = FOOT_Y + 34
@@ -279,6 +399,7 @@ function draw(    r, deepest, d, width, height) {
   printf "<title>The stack of %s, drawn to scale from %s</title>\n", runs == 1 ? "one run" : runs " runs", runs == 1 ? "its output" : "their output"
   printf "<style>\n"
   printf "rect.frame { fill: #dbe8f6; stroke: #2b5d8c; stroke-width: 1 }\n"
+  if (above) printf "rect.above { fill: #e8e8e8; stroke: #666; stroke-width: 1 }\n"
   printf "rect.unfit { fill: #fbe3e0; stroke: #b0392b; stroke-width: 1; stroke-dasharray: 5 3 }\n"
   printf "line.first { stroke: #222; stroke-width: 2 }\n"
   printf "line.limit { stroke: #b0392b; stroke-width: 1.5; stroke-dasharray: 8 4 }\n"
