@@ -7,7 +7,8 @@
 # changed, where they differ. The build runs the configuration again by
 # itself when any file it read, the toolchain file's includes too, changes.
 block()
-set(settings ${stack_probe_toolchain_settings} stack_probe_default_frame_flags)
+set(settings ${stack_probe_toolchain_settings} stack_probe_default_frame_flags
+    stack_probe_default_touch_pages)
 list(REMOVE_ITEM settings STACK_PROBE_EMULATOR)
 get_cmake_property(names VARIABLES)
 list(FILTER names INCLUDE REGEX "^CMAKE_[A-Z_]*FLAGS[A-Z_]*_INIT$")

@@ -12,9 +12,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/toolchain-change.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The build machine's own compiler, in a toolchain file of two layers as
-# the cross targets' are; the included layer turns the page touching on.
+# the cross targets' are; the included layer adds a frame flag.
+flag=-fno-omit-frame-pointer
 printf 'include(${CMAKE_CURRENT_LIST_DIR}/layer.cmake)\n' >"$work/toolchain.cmake"
-printf 'set(STACK_PROBE_TARGET_TOUCH_PAGES ON)\n' >"$work/layer.cmake"
+printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS %s)\n' "$flag" >"$work/layer.cmake"
 
 failed=0
 fail() {
@@ -22,14 +23,14 @@ fail() {
   sed 's/^/    /' <<<"$2" | tail -n 15
   failed=1
 }
-touching() { # the page touching the tree's probe is built with
-  grep -o 'STACK_PROBE_TOUCH_PAGES=[01]' "$1/compile_commands.json" | sort -u
+framed() { # whether the tree's probe is built with the layer's frame flag
+  if grep -qF -- "$flag" "$1/compile_commands.json"; then echo yes; else echo no; fi
 }
 
 output=$(cmake -S "$root" -B "$work/tree" -DBUILD_TESTING=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1 && cmake --build "$work/tree" -j2 2>&1)
-if [ $? -ne 0 ] || [ "$(touching "$work/tree")" != "STACK_PROBE_TOUCH_PAGES=1" ]; then
-  fail "the first build, with the page touching on" "$output"
+if [ $? -ne 0 ] || [ "$(framed "$work/tree")" != yes ]; then
+  fail "the first build, with the frame flag" "$output"
 fi
 
 # Nothing changed: the tree builds again.
@@ -38,10 +39,10 @@ output=$(cmake "$work/tree" 2>&1 && cmake --build "$work/tree" 2>&1)
 
 # The included layer changed: the build stops, naming the toolchain file.
 sleep 1
-printf 'set(STACK_PROBE_TARGET_TOUCH_PAGES OFF)\n' >"$work/layer.cmake"
+printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\n' >"$work/layer.cmake"
 output=$(cmake --build "$work/tree" 2>&1)
 if [ $? -eq 0 ]; then
-  fail "the build after the included layer changed went on (page touching: $(touching "$work/tree"))" "$output"
+  fail "the build after the included layer changed went on (the frame flag still there: $(framed "$work/tree"))" "$output"
 elif ! grep -qF "$work/toolchain.cmake" <<<"$output" || ! grep -qF "fresh tree" <<<"$output"; then
   fail "the stop does not name the toolchain file and a fresh tree" "$output"
 fi
@@ -49,7 +50,7 @@ fi
 # A fresh tree takes the change.
 output=$(cmake -S "$root" -B "$work/fresh" -DBUILD_TESTING=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1)
-if [ $? -ne 0 ] || [ "$(touching "$work/fresh")" != "STACK_PROBE_TOUCH_PAGES=0" ]; then
+if [ $? -ne 0 ] || [ "$(framed "$work/fresh")" != no ]; then
   fail "a fresh tree after the change" "$output"
 fi
 [ "$failed" -ne 0 ] || echo "ok: a changed toolchain setting stops the old tree; a fresh one takes it"
