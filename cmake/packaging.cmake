@@ -103,6 +103,9 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${STACK_PROBE_RPM_ARCH})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Development/Tools")
+# stack-probe-draw is an awk program; Fedora's awk is gawk. (On Debian awk is
+# essential, so the Debian package need not name it.)
+set(CPACK_RPM_PACKAGE_REQUIRES gawk)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 # Installed where the package says, like any distribution's package.
 set(CPACK_PACKAGE_RELOCATABLE OFF)

@@ -14,6 +14,9 @@
 # location and is one step high, to scale, within a pixel.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/support/need_tool.sh"
+need_tool xmllint libxml2-utils
+need_tool rsvg-convert librsvg2-bin
 draw="sh $root/tools/draw-stack.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/check-drawing.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -14,8 +14,8 @@
 #   architecture in its name;
 # - each RPM lists the program (rpm -qlp) and names a source RPM that is in
 #   dist/; rpmlint finds no error but no-signature (signing is the
-#   publisher's step) in the RPMs, the SRPM and the spec, and in those made
-#   by rpmbuild no warning but those the spec's comments explain;
+#   publisher's step) in the RPMs, the SRPM and the RPM recipe, and in those made
+#   by rpmbuild no warning but those the recipe's comments explain;
 # - hardening-check says yes to everything it can see in the amd64 and i386
 #   programs (its stack-clash pattern does not fit gcc's probe loop for a frame
 #   of constant size, so "unknown" there is left to the project's own test);
@@ -140,9 +140,9 @@ for deb in "${debs[@]}"; do
   fi
 done
 
-# rpmlint: no error but no-signature anywhere; in the spec and what rpmbuild
+# rpmlint: no error but no-signature anywhere; in the RPM recipe and what rpmbuild
 # made of it (the SRPM and the build machine's RPM) no warning but those the
-# spec's comments explain.
+# recipe's comments explain.
 spec=$root/packaging/stack-probe.spec
 explained=$(sed -nE 's/^# rpmlint warns ([a-z-]+):.*/\1/p' "$spec")
 srpm=$(ls -- *.src.rpm 2>/dev/null)
@@ -166,7 +166,7 @@ report=$(rpmlint -c "$root/packaging/rpmlint.toml" $srpm $native_rpm "$spec" 2>&
 echo "$report"
 unexplained=$(grep -E ': [EW]: ' <<<"$report" | grep -vE ': E: no-signature$' |
   grep -vE ": W: ($(tr '\n' '|' <<<"$explained" | sed 's/|$//'))( |$)")
-[ -z "$unexplained" ] || fail "rpmlint of the spec and what rpmbuild made:
+[ -z "$unexplained" ] || fail "rpmlint of the RPM recipe and what rpmbuild made:
 $unexplained"
 
 # line_ends FILE: how many of its lines end in CR LF, and how many there are, as "CRLF/LINES".

@@ -188,9 +188,9 @@ debian_package() {
   fi
 }
 
-# rpmbuild -ba of the tarball, with the spec it holds: the SRPM and the
+# rpmbuild -ba of the tarball, with the RPM recipe it holds: the SRPM and the
 # build machine's RPM, with their tests. Its log is build-dist/rpm.log. (The
-# SRPM keeps the spec's file time, which in a clone is the file's own.)
+# SRPM keeps the recipe's file time, which in a clone is the file's own.)
 # - Debian has no rpm database of installed packages for BuildRequires to be
 #   checked against, so they are not checked (--nodeps): the Debian packages
 #   of the [test] and [packaging] groups stand in for them.
