@@ -96,12 +96,13 @@ in_root() {
   chroot "${spec[@]}" "$root" /usr/bin/env -i HOME=/build PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -c "cd /build && $1"
 }
-in_root 'useradd -d /build -M builder && mkdir -p /build && chown builder:builder /build'
+mkdir "$root/build"
+in_root 'useradd -d /build -M builder && chown builder:builder /build'
 # The source package: the .dsc and the files it lists.
 for file in "$dsc" $(awk '/^Files:/ { inside = 1; next } /^[^ ]/ { inside = 0 } inside { print $3 }' "$dsc"); do
   cp "$(dirname "$dsc")/$(basename "$file")" "$root/build/"
 done
-chown -R builder:builder "$root/build"
+in_root "chown -R builder:builder /build"
 source_name=$(basename "$dsc")
 
 phase "apt-get update"

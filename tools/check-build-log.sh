@@ -28,4 +28,37 @@ name=$(basename "$log")
 
 report=$(blhc --all "$log" 2>&1) && [ -z "$report" ] || { echo "$report"; fail "blhc $name"; }
 ! grep -qE -- '-Werror( |$)' "$log" || fail "$name: a package build with -Werror"
+
+# The flags as dpkg-buildflags gives them with hardening=+all, with the
+# build folder in -ffile-prefix-map (which differs from build to build)
+# written as BUILD; the same is done to the log's lines.
+flags() {
+  env -u DEB_BUILD_OPTIONS DEB_BUILD_MAINT_OPTIONS=hardening=+all \
+    dpkg-architecture -a"$arch" -f -c dpkg-buildflags --get "$1" 2>/dev/null | sed -E 's/-ffile-prefix-map=[^ ]*/-ffile-prefix-map=BUILD/'
+}
+cxxflags=$(flags CXXFLAGS)
+cppflags=$(flags CPPFLAGS)
+ldflags=$(flags LDFLAGS)
+[ -n "$cxxflags" ] && [ -n "$ldflags" ] || { fail "dpkg-buildflags gives no flags for $arch"; exit 1; }
+# CMake writes each compile line as "cd DIR && COMPILER", its definitions
+# and include folders, CXXFLAGS with CPPFLAGS appended, then its own flags;
+# each link line as the compiler, those CXXFLAGS and CPPFLAGS, LDFLAGS, then
+# its own.
+compile="$cxxflags $cppflags"
+link="$cxxflags $cppflags $ldflags"
+problems=$(sed -E 's/-ffile-prefix-map=[^ ]*/-ffile-prefix-map=BUILD/' "$log" |
+  awk -v compile=" $compile " -v link=" $link " '
+    { line = $0 " "; sub(/^cd [^ ]+ && /, "", line); split(line, word, " ") }
+    word[1] !~ /^\/usr\/bin\/([a-z0-9_-]+-)?(c|g)\+\+(-[0-9]+)?$/ { next }
+    {
+      if (line ~ / -c /) { compiles++; if (!index(line, compile)) bad(compile) }
+      else if (line ~ / -o /) { links++; if (!index(line, link)) bad(link) }
+    }
+    function bad(want) { if (shown++ < 3) printf "line %d lacks \"%s\": %s\n", NR, substr(want, 2, length(want) - 2), $0 }
+    END {
+      if (!compiles || !links) print "no compile or no link line found"
+      else if (shown) print shown " of " compiles + links " compile and link lines lack them"
+    }')
+[ -z "$problems" ] || { echo "$problems"; fail "$name: the build did not get the flags of hardening=+all for $arch"; }
+[ "$failed" -ne 0 ] || echo "check-build-log: $name: blhc clean, no -Werror, the flags of hardening=+all on every compile and link line"
 exit "$failed"
