@@ -10,6 +10,10 @@
 #   tools/dist.sh           every artefact
 #   tools/dist.sh tarball   the release tarball alone (and its SHA256SUMS)
 #
+# Every artefact needs the packages `bash tools/setup.sh dist` installs;
+# where one is missing, dist.sh names them in one line with that command,
+# and builds nothing.
+#
 # The targets are those of the presets: `release` (the native linux-x86-64)
 # and one NAME-release for each cross target NAME. Each is built with
 # `cmake --workflow --preset` in its preset's build tree. A target's Debian
@@ -217,6 +221,13 @@ rpm_package() {
     rm -rf "$top"
   ) 9>"$top.lock"
 }
+
+# Every package that building every artefact needs, before anything is built.
+if [ "$what" = all ] && ! missing=$(bash "$root/tools/setup.sh" --check dist 2>&1); then
+  rm -rf "$out"
+  echo "dist.sh: $missing; install them as root with: bash tools/setup.sh dist" >&2
+  exit 1
+fi
 
 rm -rf "$out" "$work/dist.new" "$work"/*.status
 mkdir -p "$work" "$work/dist.new"

@@ -5,6 +5,14 @@
 #   bash tools/setup.sh test     what every test of every configuration needs
 #   bash tools/setup.sh TARGET   what building the probe for one cross target
 #                                and running it here needs, e.g. linux-arm64
+#   bash tools/setup.sh dist     what tools/dist.sh needs: the build, test,
+#                                packaging, source-packages and debian-cross
+#                                groups, and the group of every target whose
+#                                Release (cmake/targets.txt) makes an artefact
+#   bash tools/setup.sh --check TASK
+#                                installs nothing, even as root: names what
+#                                TASK lacks in one line and fails, or does
+#                                nothing
 #
 # The packages are listed, by group, in tools/debian-packages.txt. When all
 # of them are there, this does nothing and calls no apt-get. As root it
@@ -14,6 +22,11 @@
 # message and a non-zero status.
 set -euo pipefail
 list=$(dirname "$0")/debian-packages.txt
+check_only=0
+if [ "${1:-}" = --check ]; then
+  check_only=1
+  shift
+fi
 
 # The cross targets: the groups named like one, linux-... or windows-....
 targets() {
@@ -23,6 +36,12 @@ targets() {
 case "${1:-}" in
 run) wanted=" build " ;;
 test) wanted="" ;;
+dist)
+  wanted=" build test packaging source-packages debian-cross $(sh "$(dirname "$0")/targets.sh" Release |
+    awk '$2 != "none" { print $1 }' | while read -r target; do
+      sh "$(dirname "$0")/targets.sh" Packages "$target"
+    done | grep -vx -- - | tr '\n' ' ')"
+  ;;
 linux-* | windows-*)
   if ! targets | grep -qxF -- "$1"; then
     echo "setup: no target is named $1; the targets are: $(targets | paste -sd ' ')" >&2
@@ -31,7 +50,7 @@ linux-* | windows-*)
   wanted=" build $1 "
   ;;
 *)
-  echo "usage: bash tools/setup.sh run|test|TARGET (TARGET one of: $(targets | paste -sd ' '))" >&2
+  echo "usage: bash tools/setup.sh [--check] run|test|dist|TARGET (TARGET one of: $(targets | paste -sd ' '))" >&2
   exit 2
   ;;
 esac
@@ -94,6 +113,10 @@ for package in "${missing[@]}"; do
   new_architectures+=("$architecture")
 done
 
+if [ "$check_only" -eq 1 ]; then
+  echo "$(count "${#missing[@]}") missing: ${missing[*]}" >&2
+  exit 1
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup: $(count "${#missing[@]}") missing:" >&2
   printf '  %s\n' "${notes[@]}" >&2
