@@ -115,4 +115,29 @@ check unknown_task_is_refused bogus       0    ii  ""                           
 check unknown_target_names_the_targets linux-vax 0 ii ""                               "" "" 2 \
   "no target is named linux-vax; the targets are: $(literal "$targets")\$" ''
 
+# tools/dist.sh, in a copy of what it reads first, where one package is
+# missing: one line naming it and the set-up command, status 1, and neither
+# dist/ nor its build folder left, an old dist/ removed too.
+copy=$work/tree
+mkdir -p "$copy/tools" "$copy/cmake" "$copy/debian" "$copy/dist"
+cp "$root/tools/dist.sh" "$root/tools/setup.sh" "$root/tools/targets.sh" "$list" "$copy/tools/"
+cp "$root/cmake/targets.txt" "$copy/cmake/"
+cp "$root/CMakeLists.txt" "$copy/"
+cp "$root/debian/changelog" "$copy/debian/"
+: >"$copy/dist/old-artefact"
+: >"$work/calls"
+output=$(PATH="$work/bin:$PATH" CALLS="$work/calls" DEFAULT=ii STATUS="$hppa_compiler=rc" FOREIGN="" USER_ID=0 \
+  SOURCE_DATE_EPOCH=1 bash "$copy/tools/dist.sh" 2>&1)
+status=$?
+want="dist.sh: 1 package missing: $hppa_compiler; install them as root with: bash tools/setup.sh dist"
+if [ "$status" -eq 1 ] && [ "$output" = "$want" ] && [ ! -e "$copy/dist" ] && [ ! -e "$copy/build-dist" ] &&
+  ! grep -qv -- --print-foreign-architectures "$work/calls"; then
+  echo "ok   dist_sh_names_what_is_missing_and_builds_nothing"
+else
+  echo "FAIL dist_sh_names_what_is_missing_and_builds_nothing: status $status, output:"
+  sed 's/^/    /' <<<"$output"
+  ls "$copy"
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ]
