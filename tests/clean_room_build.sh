@@ -131,7 +131,7 @@ fi
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
 echo "clean-room: ${summary:-no test summary}"
 [[ $summary == "100% tests passed, 0 tests failed out of "[1-9]* ]] || fail "the package build did not run its tests, or not all passed"
-skipped=$(grep -E '\((Skipped|Not Run|Disabled)\)$' "$log" || true)
+skipped=$(grep -E '\((Skipped|Not Run|Disabled)\)$|\[  SKIPPED \]' "$log" || true)
 [ -z "$skipped" ] || fail "tests did not run in the clean root:
 $skipped"
 
