@@ -21,7 +21,8 @@
 #
 # The cache folder is $STACK_PROBE_CLEAN_ROOM_CACHE, by default
 # ~/.cache/stack-probe/clean-room: the base (remade when a week old) and the
-# downloaded .deb files, shared by the runs; apt locks it while it downloads.
+# downloaded .deb files, shared by the runs, one at a time making the base
+# or running apt.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: bash tests/clean_room_build.sh DSC OUT_DIR" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "FAIL: the clean-room build runs as root (it makes and enters a Debian root)"; exit 1; }
@@ -39,7 +40,7 @@ fi
 dsc=$(realpath "$1")
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
-cache=${STACK_PROBE_CLEAN_ROOM_CACHE:-$HOME/.cache/stack-probe/clean-room}
+cache=${STACK_PROBE_CLEAN_ROOM_CACHE:-${HOME:-/root}/.cache/stack-probe/clean-room}
 mkdir -p "$cache/archives/partial"
 started=$SECONDS
 phase() { echo "clean-room: $* ($((SECONDS - started)) s)"; }
@@ -47,6 +48,8 @@ phase() { echo "clean-room: $* ($((SECONDS - started)) s)"; }
 # The base: remade when missing or older than a week, so that a build sees
 # the archive's current packages.
 base=$cache/bookworm-buildd.tar
+exec 9>"$cache/lock"
+flock 9
 if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
   phase "making the base with mmdebstrap --variant=buildd"
   rm -f "$cache/base.tmp.tar"
@@ -54,6 +57,7 @@ if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
     { tail -n 20 "$cache/mmdebstrap.log"; echo "FAIL: mmdebstrap"; exit 1; }
   mv "$cache/base.tmp.tar" "$base"
 fi
+flock -u 9
 
 root=$(mktemp -d "$cache/root.XXXXXX")
 cleanup() {
@@ -91,10 +95,10 @@ printf 'Binary::apt::APT::Keep-Downloaded-Packages "true";\nAPT::Install-Recomme
 # in_root [--user] COMMAND: runs a shell command line in the root, as root or
 # as the user "builder", in /build.
 in_root() {
-  local spec=()
-  if [ "$1" = --user ]; then spec=(--userspec=builder:builder); shift; fi
-  chroot "${spec[@]}" "$root" /usr/bin/env -i HOME=/build PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -c "cd /build && $1"
+  local as_user=()
+  if [ "$1" = --user ]; then as_user=(--userspec=builder:builder); shift; fi
+  chroot "${as_user[@]}" "$root" /usr/bin/env -i HOME=/build PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -c "cd /build && $1" 9>&-
 }
 mkdir "$root/build"
 in_root 'useradd -d /build -M builder && chown builder:builder /build'
@@ -105,12 +109,20 @@ done
 in_root "chown -R builder:builder /build"
 source_name=$(basename "$dsc")
 
+# apt_in_root COMMAND: in_root, while no other run uses the downloads.
+apt_in_root() {
+  local status=0
+  flock 9
+  in_root "$1" || status=$?
+  flock -u 9
+  return "$status"
+}
 phase "apt-get update"
 in_root 'apt-get -q update' >"$out/apt.log" 2>&1 || { tail -n 20 "$out/apt.log"; echo "FAIL: apt-get update in the root"; exit 1; }
 in_root --user "dpkg-source -x $source_name source" >>"$out/apt.log" 2>&1 ||
   { tail -n 20 "$out/apt.log"; echo "FAIL: dpkg-source -x $source_name"; exit 1; }
 phase "apt-get build-dep"
-in_root 'apt-get -q -y build-dep ./source' >>"$out/apt.log" 2>&1 ||
+apt_in_root 'apt-get -q -y build-dep ./source' >>"$out/apt.log" 2>&1 ||
   { tail -n 20 "$out/apt.log"; echo "FAIL: apt-get build-dep of $source_name"; exit 1; }
 
 phase "dpkg-buildpackage"
@@ -145,7 +157,7 @@ lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 || {
 bash "$root_dir/tools/check-build-log.sh" "$log" || fail "the build log's checks"
 
 phase "autopkgtest (null back end, in the root)"
-in_root 'apt-get -q -y install autopkgtest' >"$out/autopkgtest-install.log" 2>&1 ||
+apt_in_root 'apt-get -q -y install autopkgtest' >"$out/autopkgtest-install.log" 2>&1 ||
   { tail -n 20 "$out/autopkgtest-install.log"; echo "FAIL: installing autopkgtest in the root"; exit 1; }
 deb=$(cd "$root/build" && ls stack-probe_*.deb | grep -v dbgsym | head -n 1)
 status=0
