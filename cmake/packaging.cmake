@@ -56,7 +56,10 @@ if(WIN32)
   return()
 endif()
 
-# The Debian architecture of the compiler's target, as dpkg names it. Without
+# The Debian architecture of what the build targets, as dpkg names it: from
+# the compiler's target where it is set (clang's --target), else from the
+# target's library folder that CMake found (aarch64-linux-gnu), else from
+# the compiler's own default target; never the build machine's. Without
 # dpkg there is only the tarball.
 find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
 if(NOT DPKG_ARCHITECTURE_PROGRAM)
@@ -66,13 +69,14 @@ if(NOT DPKG_ARCHITECTURE_PROGRAM)
   include(CPack)
   return()
 endif()
-# clang names the build machine unless it is told its target.
-set(target_option "")
 if(CMAKE_CXX_COMPILER_TARGET)
-  set(target_option --target=${CMAKE_CXX_COMPILER_TARGET})
+  set(target_triplet ${CMAKE_CXX_COMPILER_TARGET})
+elseif(CMAKE_LIBRARY_ARCHITECTURE)
+  set(target_triplet ${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+                  OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${target_option} -dumpmachine
-                OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet} -qDEB_HOST_ARCH
                 OUTPUT_VARIABLE STACK_PROBE_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
                 ERROR_QUIET RESULT_VARIABLE arch_status)
@@ -105,6 +109,9 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${STACK_PROBE_RPM_ARCH})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Development/Tools")
+# stack-probe-draw is an awk program; Fedora's awk is gawk. (On Debian awk is
+# essential, so the Debian package need not name it.)
+set(CPACK_RPM_PACKAGE_REQUIRES gawk)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 # Installed where the package says, like any distribution's package.
 set(CPACK_PACKAGE_RELOCATABLE OFF)

@@ -24,6 +24,9 @@
 # where it grows upward: a level's never-used bytes end at Bottom.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/support/need_tool.sh"
+need_tool xmllint libxml2-utils
+need_tool rsvg-convert librsvg2-bin
 draw="sh $root/tools/draw-stack.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/check-drawing.XXXXXX")
 trap 'rm -rf "$work"' EXIT

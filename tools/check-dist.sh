@@ -7,15 +7,24 @@
 #   source package's orig.tar.gz is the same file;
 # - the Debian source package and the native binary package pass lintian
 #   --fail-on error,warning (the native .changes), every Debian package
-#   passes it with --pedantic too; blhc finds nothing in the log of any
-#   dpkg-buildpackage run; the plain package build adds no -Werror and ran
-#   the tests;
-# - a Debian package for each Linux target, with Depends and its
-#   architecture in its name;
+#   passes it with --pedantic too; the log of every dpkg-buildpackage run
+#   passes tools/check-build-log.sh (blhc, no -Werror, the flags of
+#   hardening=+all); the plain package build ran the tests;
+# - a Debian package for each Linux target, and an RPM for each architecture
+#   whose target's Release (cmake/targets.txt) names rpmbuild or cpack-rpm;
+# - each package's architecture (Debian's Architecture, RPM's arch) is that
+#   of the program inside, read from its ELF header: class, byte order,
+#   machine, and for 32-bit ARM the float ABI (armel or armhf);
+# - every name a Debian package Depends on is one its architecture's archive
+#   has: a package apt lists for that architecture, or one this archive
+#   carries cross-built from it (NAME-ARCH-cross); never a -cross name
+#   itself. No RPM requires a -cross package or a cross toolchain's path;
+# - every Linux package holds the drawing tool, /usr/bin/stack-probe-draw,
+#   and its manual page;
 # - each RPM lists the program (rpm -qlp) and names a source RPM that is in
 #   dist/; rpmlint finds no error but no-signature (signing is the
-#   publisher's step) in the RPMs, the SRPM and the spec, and in those made
-#   by rpmbuild no warning but those the spec's comments explain;
+#   publisher's step) in the RPMs, the SRPM and the RPM recipe, and in those made
+#   by rpmbuild no warning but those the recipe's comments explain;
 # - hardening-check says yes to everything it can see in the amd64 and i386
 #   programs (its stack-clash pattern does not fit gcc's probe loop for a frame
 #   of constant size, so "unknown" there is left to the project's own test);
@@ -45,7 +54,7 @@ fail() {
 }
 
 missing=()
-for tool in sha256sum lintian blhc dpkg-deb rpm rpmlint hardening-check unzip \
+for tool in sha256sum lintian blhc dpkg-deb rpm rpm2cpio cpio od apt-get rpmlint hardening-check unzip \
   x86_64-w64-mingw32-objdump diffoscope cmp; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
@@ -84,8 +93,9 @@ else
 fi
 
 # The Debian source package: lintian on the native build's .changes (the
-# source and the binary package), blhc on every dpkg-buildpackage log, the
-# tests run in the native build, and no -Werror added to a package build.
+# source and the binary package), tools/check-build-log.sh on every
+# dpkg-buildpackage log (named debian-ARCH.log), the tests run in the native
+# build.
 changes=$(find "$logs" -path "$logs/debian-$(dpkg --print-architecture)/*" -maxdepth 2 -name '*.changes' 2>/dev/null)
 if [ -z "$changes" ] || [ ! -f *.dsc ]; then
   fail "no source package: no .dsc in dist/ or no .changes in $logs; run tools/dist.sh"
@@ -100,8 +110,8 @@ else
 fi
 for log in "$logs"/debian-*.log; do
   [ -f "$log" ] || continue
-  report=$(blhc --all "$log" 2>&1) && [ -z "$report" ] || { echo "$report"; fail "blhc $(basename "$log")"; }
-  ! grep -qE -- '-Werror( |$)' "$log" || fail "$(basename "$log"): a package build with -Werror"
+  log_arch=$(basename "$log" .log)
+  bash "$root/tools/check-build-log.sh" "$log" "${log_arch#debian-}" || fail "the build log $(basename "$log")"
 done
 
 # As many packages as cmake/targets.txt releases of each kind: a Debian
@@ -118,7 +128,115 @@ rpms=(*.rpm)
 [ -e "${rpms[0]}" ] || rpms=()
 [ "${#debs[@]}" -eq "$linux_targets" ] || fail "${#debs[@]} Debian packages for $linux_targets Linux targets"
 [ "${#zips[@]}" -eq "$windows_targets" ] || fail "${#zips[@]} ZIPs for $windows_targets Windows targets"
-[ "${#rpms[@]}" -gt 0 ] || fail "no RPM"
+binary_rpms=()
+for rpm_file in "${rpms[@]}"; do
+  [[ $rpm_file == *.src.rpm ]] || binary_rpms+=("$rpm_file")
+done
+
+# The ELF header of each architecture's programs, and its names: class,
+# byte order, machine (e_machine), the float ABI of 32-bit ARM (e_flags) or
+# -, then Debian's name and RPM's.
+elf_table='
+64 LSB 62 - amd64 x86_64
+32 LSB 3 - i386 i686
+64 LSB 183 - arm64 aarch64
+32 LSB 40 hard armhf armv7hl
+32 LSB 40 soft armel armv5tel
+64 LSB 21 - ppc64el ppc64le
+64 MSB 21 - ppc64 ppc64
+32 MSB 20 - powerpc ppc
+64 MSB 22 - s390x s390x
+64 LSB 8 - mips64el mips64el
+64 MSB 8 - mips64 mips64
+32 LSB 8 - mipsel mipsel
+32 MSB 8 - mips mips
+64 LSB 243 - riscv64 riscv64
+64 MSB 43 - sparc64 sparc64
+64 LSB 36902 - alpha alpha
+32 MSB 4 - m68k m68k
+32 MSB 15 - hppa hppa
+'
+# elf_identity FILE: "CLASS ORDER MACHINE FLOAT" read from its ELF header.
+elf_identity() {
+  local b class at order machine flags float=-
+  read -r -a b <<<"$(od -An -v -tu1 -N 52 "$1" 2>/dev/null | tr '\n' ' ')"
+  [ "${#b[@]}" -eq 52 ] && [ "${b[*]:0:4}" = "127 69 76 70" ] || return 1
+  case ${b[4]} in 1) class=32 at=36 ;; 2) class=64 at=48 ;; *) return 1 ;; esac
+  case ${b[5]} in
+  1) order=LSB machine=$((b[18] | b[19] << 8)) flags=$((b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24)) ;;
+  2) order=MSB machine=$((b[18] << 8 | b[19])) flags=$((b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3])) ;;
+  *) return 1 ;;
+  esac
+  if [ "$machine" -eq 40 ]; then # EF_ARM_ABI_FLOAT_HARD, EF_ARM_ABI_FLOAT_SOFT
+    if ((flags & 0x400)); then float=hard; elif ((flags & 0x200)); then float=soft; else float=unknown; fi
+  fi
+  echo "$class $order $machine $float"
+}
+# check_program PACKAGE FIELD LABEL PROGRAM COLUMN: the package's label
+# (FIELD's value LABEL) is the architecture of PROGRAM, its program, under
+# the names of the table's COLUMN (5 Debian, 6 RPM).
+check_program() {
+  local identity real
+  identity=$(elf_identity "$4") || { fail "$1: its $4 is not an ELF program"; return; }
+  real=$(awk -v id="$identity" -v column="$5" '$1 " " $2 " " $3 " " $4 == id { print $column }' <<<"$elf_table")
+  local class order machine float what
+  read -r class order machine float <<<"$identity"
+  what="ELF$class $order, machine $machine"
+  [ "$float" = - ] || what+=", $float-float ABI"
+  if [ -z "$real" ]; then
+    fail "$1 says $2: $3, but its program ($what) is of no architecture this check knows"
+  elif [ "$real" != "$3" ]; then
+    fail "$1 says $2: $3, but its program is for $real ($what)"
+  fi
+}
+
+# One RPM for each architecture that a target's Release promises one for.
+promised=$({ sh "$root/tools/targets.sh" --where Release rpmbuild; sh "$root/tools/targets.sh" --where Release cpack-rpm; } | sort -u)
+declare -A rpm_arch_of
+for rpm_file in "${binary_rpms[@]}"; do
+  rpm_arch_of[$rpm_file]=$(rpm -qp --qf '%{ARCH}' "$rpm_file" 2>/dev/null)
+done
+for target in $promised; do
+  debian_arch=$(sh "$root/tools/targets.sh" Debian-Arch "$target")
+  want=$(awk -v arch="$debian_arch" '$5 == arch { print $6 }' <<<"$elf_table")
+  count=0
+  for rpm_file in "${binary_rpms[@]}"; do
+    [ "${rpm_arch_of[$rpm_file]}" != "$want" ] || count=$((count + 1))
+  done
+  [ "$count" -eq 1 ] || fail "$count RPMs for $want, where $target's Release (cmake/targets.txt) promises one"
+done
+[ "${#binary_rpms[@]}" -eq "$(wc -w <<<"$promised")" ] ||
+  fail "${#binary_rpms[@]} RPMs for the $(wc -w <<<"$promised") targets whose Release promises one"
+
+# The binary packages that the archives apt knows list, as "NAME ARCH", for
+# the Depends check: this machine's architecture and those dpkg was given.
+archive=$work/archive-packages
+apt-get indextargets --format '$(ARCHITECTURE) $(FILENAME)' 'Identifier: Packages' |
+  while read -r list_arch list; do
+    /usr/lib/apt/apt-helper cat-file "$list" | awk -v arch="$list_arch" '/^Package: / { print $2, arch }'
+  done | sort -u >"$archive"
+[ -s "$archive" ] || fail "apt lists no package: run apt-get update"
+# check_depends PACKAGE ARCH: every name in its Depends is one ARCH's archive
+# has: listed for ARCH, or carried here cross-built from it as NAME-ARCH-cross.
+check_depends() {
+  local names name
+  names=$(dpkg-deb -f "$1" Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/:any//; s/[[:space:]]//g' | grep -v '^$')
+  [ -n "$names" ] || { fail "$1 has no Depends"; return; }
+  for name in $names; do
+    if [[ $name == *-cross ]]; then
+      fail "$1 Depends on $name, a cross toolchain's package, which no $2 system has"
+    elif ! grep -qxF -e "$name $2" -e "$name-$2-cross $(dpkg --print-architecture)" "$archive"; then
+      fail "$1 Depends on $name, which the $2 archive does not have"
+    fi
+  done
+}
+# check_draw_tool PACKAGE LISTING: it holds the drawing tool and its manual page.
+check_draw_tool() {
+  local path
+  for path in /usr/bin/stack-probe-draw /usr/share/man/man1/stack-probe-draw.1.gz; do
+    grep -qx "$path" <<<"$2" || fail "$1 does not hold $path"
+  done
+}
 
 # lintian takes a few seconds a package, so four packages are checked at once.
 for deb in "${debs[@]}"; do
@@ -128,8 +246,11 @@ done
 wait
 for deb in "${debs[@]}"; do
   arch=$(dpkg-deb -f "$deb" Architecture)
-  [[ $deb == *_"$arch".deb ]] || fail "$deb says Architecture: $arch"
-  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || fail "$deb has no Depends"
+  mkdir -p "$work/deb/$deb"
+  dpkg-deb -x "$deb" "$work/deb/$deb"
+  check_program "$deb" Architecture "$arch" "$work/deb/$deb/usr/bin/stack-probe" 5
+  check_depends "$deb" "$arch"
+  check_draw_tool "$deb" "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's/^\.//')"
   grep -v '^running with root privileges' "$work/$deb.lintian"
   [ "$(cat "$work/$deb.status")" = 0 ] || fail "lintian $deb"
   if [ "$arch" = amd64 ] || [ "$arch" = i386 ]; then
@@ -143,9 +264,9 @@ for deb in "${debs[@]}"; do
   fi
 done
 
-# rpmlint: no error but no-signature anywhere; in the spec and what rpmbuild
+# rpmlint: no error but no-signature anywhere; in the RPM recipe and what rpmbuild
 # made of it (the SRPM and the build machine's RPM) no warning but those the
-# spec's comments explain.
+# recipe's comments explain.
 spec=$root/packaging/stack-probe.spec
 explained=$(sed -nE 's/^# rpmlint warns ([a-z-]+):.*/\1/p' "$spec")
 srpm=$(ls -- *.src.rpm 2>/dev/null)
@@ -155,6 +276,12 @@ for rpm_file in "${rpms[@]}"; do
   source_rpm=$(rpm -qp --qf '%{SOURCERPM}' "$rpm_file" 2>/dev/null)
   if [[ $rpm_file != *.src.rpm ]]; then
     grep -qx /usr/bin/stack-probe <<<"$listing" || fail "$rpm_file does not hold /usr/bin/stack-probe"
+    check_draw_tool "$rpm_file" "$listing"
+    mkdir -p "$work/rpm/$rpm_file"
+    rpm2cpio "$rpm_file" | (cd "$work/rpm/$rpm_file" && cpio -idm --quiet)
+    check_program "$rpm_file" arch "${rpm_arch_of[$rpm_file]}" "$work/rpm/$rpm_file/usr/bin/stack-probe" 6
+    cross=$(rpm -qp --requires "$rpm_file" 2>/dev/null | grep -E -- '-cross|/usr/[a-z0-9_]+-linux-gnu' || true)
+    [ -z "$cross" ] || fail "$rpm_file requires what only a cross toolchain has: $cross"
     [ -f "$source_rpm" ] || fail "$rpm_file names the source RPM '$source_rpm', which is not in dist/"
   fi
   report=$(rpmlint -c "$root/packaging/rpmlint.toml" "$rpm_file" 2>&1)
@@ -169,7 +296,7 @@ report=$(rpmlint -c "$root/packaging/rpmlint.toml" $srpm $native_rpm "$spec" 2>&
 echo "$report"
 unexplained=$(grep -E ': [EW]: ' <<<"$report" | grep -vE ': E: no-signature$' |
   grep -vE ": W: ($(tr '\n' '|' <<<"$explained" | sed 's/|$//'))( |$)")
-[ -z "$unexplained" ] || fail "rpmlint of the spec and what rpmbuild made:
+[ -z "$unexplained" ] || fail "rpmlint of the RPM recipe and what rpmbuild made:
 $unexplained"
 
 # line_ends FILE: how many of its lines end in CR LF, and how many there are, as "CRLF/LINES".

@@ -10,6 +10,10 @@
 #   tools/dist.sh           every artefact
 #   tools/dist.sh tarball   the release tarball alone (and its SHA256SUMS)
 #
+# Every artefact needs the packages `bash tools/setup.sh dist` installs;
+# where one is missing, dist.sh names them in one line with that command,
+# and builds nothing.
+#
 # The targets are those of cmake/targets.txt that are released (Release not
 # "none"), each built with `cmake --workflow --preset` of its release preset
 # (`release` for the native target, NAME-release for a cross target NAME) in
@@ -187,9 +191,9 @@ debian_package() {
   fi
 }
 
-# rpmbuild -ba of the tarball, with the spec it holds: the SRPM and the
+# rpmbuild -ba of the tarball, with the RPM recipe it holds: the SRPM and the
 # build machine's RPM, with their tests. Its log is build-dist/rpm.log. (The
-# SRPM keeps the spec's file time, which in a clone is the file's own.)
+# SRPM keeps the recipe's file time, which in a clone is the file's own.)
 # - Debian has no rpm database of installed packages for BuildRequires to be
 #   checked against, so they are not checked (--nodeps): the Debian packages
 #   of the [test] and [packaging] groups stand in for them.
@@ -216,6 +220,13 @@ rpm_package() {
     rm -rf "$top"
   ) 9>"$top.lock"
 }
+
+# Every package that building every artefact needs, before anything is built.
+if [ "$what" = all ] && ! missing=$(bash "$root/tools/setup.sh" --check dist 2>&1); then
+  rm -rf "$out"
+  echo "dist.sh: $missing; install them as root with: bash tools/setup.sh dist" >&2
+  exit 1
+fi
 
 rm -rf "$out" "$work/dist.new" "$work"/*.status
 mkdir -p "$work" "$work/dist.new"

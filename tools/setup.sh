@@ -7,6 +7,14 @@
 #                                running it here needs, e.g. linux-arm64: the
 #                                groups its Packages field in cmake/targets.txt
 #                                names
+#   bash tools/setup.sh dist     what tools/dist.sh needs: the build, test,
+#                                packaging, source-packages and debian-cross
+#                                groups, and the groups of every target whose
+#                                Release (cmake/targets.txt) makes an artefact
+#   bash tools/setup.sh --check TASK
+#                                installs nothing, even as root: names what
+#                                TASK lacks in one line and fails, or does
+#                                nothing
 #
 # The packages are listed, by group, in tools/debian-packages.txt. When all
 # of them are there, this does nothing and calls no apt-get. As root it
@@ -16,6 +24,11 @@
 # message and a non-zero status.
 set -euo pipefail
 list=$(dirname "$0")/debian-packages.txt
+check_only=0
+if [ "${1:-}" = --check ]; then
+  check_only=1
+  shift
+fi
 
 # The targets, from the list of targets.
 targets() {
@@ -25,13 +38,19 @@ targets() {
 case "${1:-}" in
 run) wanted=" build " ;;
 test) wanted="" ;;
+dist)
+  wanted=" build test packaging source-packages debian-cross $(sh "$(dirname "$0")/targets.sh" Release |
+    awk '$2 != "none" { print $1 }' | while read -r target; do
+      sh "$(dirname "$0")/targets.sh" Packages "$target"
+    done | grep -vx -- - | tr '\n' ' ')"
+  ;;
 "" | -*)
-  echo "usage: bash tools/setup.sh run|test|TARGET (TARGET one of: $(targets | paste -sd ' '))" >&2
+  echo "usage: bash tools/setup.sh [--check] run|test|dist|TARGET (TARGET one of: $(targets | paste -sd ' '))" >&2
   exit 2
   ;;
 *)
   if ! targets | grep -qxF -- "$1"; then
-    echo "usage: bash tools/setup.sh run|test|TARGET" >&2
+    echo "usage: bash tools/setup.sh [--check] run|test|dist|TARGET" >&2
     echo "setup: no target is named $1; the targets are: $(targets | paste -sd ' ')" >&2
     exit 2
   fi
@@ -98,6 +117,10 @@ for package in "${missing[@]}"; do
   new_architectures+=("$architecture")
 done
 
+if [ "$check_only" -eq 1 ]; then
+  echo "$(count "${#missing[@]}") missing: ${missing[*]}" >&2
+  exit 1
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup: $(count "${#missing[@]}") missing:" >&2
   printf '  %s\n' "${notes[@]}" >&2
