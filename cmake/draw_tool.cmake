@@ -1,8 +1,8 @@
 # Makes the installed drawing tool, stack-probe-draw, from the source tree's
 # tools/draw-stack.sh and tools/draw-stack.awk: the same program in one
-# file, the awk program held in the script, the share and the default stack
-# size those of the build, and its own name in its messages. Run as
-#   cmake -DSOURCE_DIR=... -DRESERVATION=BYTES -DSHARE=N -DOUTPUT=FILE -P draw_tool.cmake
+# file, the awk program held in the script, the share that of the build,
+# and its own name in its messages. Run as
+#   cmake -DSOURCE_DIR=... -DSHARE=N -DOUTPUT=FILE -P draw_tool.cmake
 file(READ ${SOURCE_DIR}/tools/draw-stack.sh script)
 file(READ ${SOURCE_DIR}/tools/draw-stack.awk program)
 
@@ -18,8 +18,6 @@ endfunction()
 
 rewrite(script "\nshare=\\$\\(sed [^\n]*\n" "\nshare=${SHARE}\n")
 rewrite(script "\n[^\n]*states no BALLASTS_PER_STACK[^\n]*\n" "\n")
-rewrite(script "\nlimit=[0-9]+\n" "\nlimit=${RESERVATION}\n")
-rewrite(script "default [0-9]+\\)" "default ${RESERVATION})")
 # The awk program as one single-quoted word.
 string(REPLACE "'" "'\\''" program "${program}")
 string(REPLACE "\\" "\\\\" program "${program}")

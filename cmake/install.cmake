@@ -40,10 +40,10 @@ add_custom_target(compressed_texts ALL DEPENDS ${PROJECT_BINARY_DIR}/stack-probe
                                                ${PROJECT_BINARY_DIR}/stack-probe-draw.1.gz
                                                ${PROJECT_BINARY_DIR}/changelog.gz)
 
-# The drawing tool in one file, with this build's stack size as its default.
+# The drawing tool in one file, with this build's share of the stack.
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/stack-probe-draw
                    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-                           -DRESERVATION=${STACK_PROBE_RESERVATION} -DSHARE=${STACK_PROBE_MANUAL_SHARE}
+                           -DSHARE=${STACK_PROBE_MANUAL_SHARE}
                            -DOUTPUT=${PROJECT_BINARY_DIR}/stack-probe-draw
                            -P ${PROJECT_SOURCE_DIR}/cmake/draw_tool.cmake
                    DEPENDS ${PROJECT_SOURCE_DIR}/tools/draw-stack.sh ${PROJECT_SOURCE_DIR}/tools/draw-stack.awk

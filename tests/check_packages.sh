@@ -37,7 +37,7 @@ extra=$(grep -vE '^\./(bin/stack-probe(-draw)?|share/man/man1/stack-probe(-draw)
 # The installed drawing tool is the source tree's: the same drawing of a run.
 root=$(cd "$(dirname "$0")/.." && pwd)
 reservation=$(sed -nE 's/^STACK_PROBE_RESERVATION:[A-Z]+=//p' "$build/CMakeCache.txt")
-"$build/stack-probe" >"$work/run.txt" || true # it ends in the fault
+{ "$build/stack-probe" >"$work/run.txt"; } 2>/dev/null || true # it ends in the fault, which bash would report
 "$work/prefix/bin/stack-probe-draw" -l "$reservation" <"$work/run.txt" >"$work/installed.svg" &&
   sh "$root/tools/draw-stack.sh" -l "$reservation" <"$work/run.txt" >"$work/source.svg" &&
   cmp -s "$work/installed.svg" "$work/source.svg" ||
