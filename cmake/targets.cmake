@@ -1,6 +1,10 @@
-# This build's paragraph of the list of targets (cmake/targets.txt): the one
-# whose toolchain file this build uses (Toolchain: native where it uses
-# none) and, over a toolchain file, whose compiler it is built with.
+# This build's paragraph of the list of targets (cmake/targets.txt): over a
+# toolchain file, the one whose toolchain file and compiler this build uses;
+# with none, the build machine's own: the target of its Debian architecture
+# (STACK_PROBE_DEBIAN_ARCH, where known) that is built natively, else the
+# released one of that architecture, so that a native build on another
+# machine than the list's native one (a Debian build daemon's) is taken for
+# its own target; where the architecture is not known, the native one.
 #
 # stack_probe_target_field(FIELD VARIABLE) sets VARIABLE to the value of
 # FIELD in that paragraph, and stops naming the toolchain file where no
@@ -25,9 +29,18 @@ function(stack_probe_target_field field variable)
       set(value_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
       list(APPEND fields ${CMAKE_MATCH_1})
     elseif(fields)
-      if(value_Toolchain STREQUAL toolchain AND (compiler STREQUAL "" OR value_Compiler STREQUAL compiler))
-        set(${variable} "${value_${field}}" PARENT_SCOPE)
-        return()
+      if(compiler)
+        if(value_Toolchain STREQUAL toolchain AND value_Compiler STREQUAL compiler)
+          set(${variable} "${value_${field}}" PARENT_SCOPE)
+          return()
+        endif()
+      elseif(NOT STACK_PROBE_DEBIAN_ARCH OR value_Debian-Arch STREQUAL STACK_PROBE_DEBIAN_ARCH)
+        if(value_Toolchain STREQUAL native)
+          set(${variable} "${value_${field}}" PARENT_SCOPE)
+          return()
+        elseif(STACK_PROBE_DEBIAN_ARCH AND NOT value_Release STREQUAL none AND NOT DEFINED released)
+          set(released "${value_${field}}")
+        endif()
       endif()
       foreach(name IN LISTS fields)
         unset(value_${name})
@@ -35,6 +48,13 @@ function(stack_probe_target_field field variable)
       set(fields "")
     endif()
   endforeach()
+  if(DEFINED released)
+    set(${variable} "${released}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT compiler)
+    set(compiler "the build machine's compiler for ${STACK_PROBE_DEBIAN_ARCH}")
+  endif()
   message(FATAL_ERROR "No target of cmake/targets.txt is built with the toolchain file ${toolchain} "
                       "and ${compiler}: add its paragraph (docs/targets.md, \"Adding a target\")")
 endfunction()

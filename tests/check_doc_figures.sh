@@ -83,7 +83,11 @@ case ${1:-} in
     mkdir -p "$work/tree" && rpm2cpio "$package" | (cd "$work/tree" && cpio -idm --quiet)
     ;;
   esac
-  target=$(sh "$root/tools/targets.sh" --where Debian-Arch "${arch:-none}")
+  # The released target of that architecture (a clang twin is not).
+  target=
+  for name in $(sh "$root/tools/targets.sh" --where Debian-Arch "${arch:-none}"); do
+    [ "$(sh "$root/tools/targets.sh" Release "$name")" = none ] || { target=$name; break; }
+  done
   [ -n "$target" ] || { echo "FAIL $package: no target of its architecture '${arch:-}'"; exit 1; }
   [ -x "$work/tree/usr/bin/stack-probe" ] || { echo "FAIL $package holds no usr/bin/stack-probe"; exit 1; }
   preset=$target-release
@@ -114,7 +118,8 @@ step=$(($(sed -n 2p "$work/ran") - level0))
 echo "the run: $levels levels, level 0 $level0 bytes, step $step"
 
 # The row of the table: | `TARGET` | LEVELS | LEVEL 0 | STEP | STATED |
-row=$(awk '/^## / { inside = ($0 == "## Figures") } inside' "$root/docs/targets.md" |
+# in "Figures", or for a clang build in "Clang builds of the cross targets".
+row=$(awk '/^## / { inside = ($0 == "## Figures" || $0 == "## Clang builds of the cross targets") } inside' "$root/docs/targets.md" |
   awk -F '|' -v OFS='|' -v name="\`$target\`" '{ gsub(/ /, "", $2) } $2 == name { gsub(/ /, ""); print $3 " " $4 " " $5 }')
 if [ -z "$row" ]; then
   fail "docs/targets.md's Figures give no row for $target"
@@ -124,15 +129,19 @@ else
   echo "ok   docs/targets.md's Figures row for $target"
 fi
 
-sample "$target" | distances >"$work/documented"
-where=docs/targets.md
-[ "$target" != linux-x86-64 ] || where=README.md
-if [ ! -s "$work/documented" ]; then
-  fail "$where gives no sample run of $target"
-elif ! cmp -s "$work/documented" "$work/ran"; then
-  fail "$where's sample run of $target has other distances than the run: $(diff "$work/documented" "$work/ran" | sed -n 2,3p | tr '\n' ' ')"
-else
-  echo "ok   $where's sample run of $target"
+# Each released target's sample run; an unreleased one (a clang twin) keeps
+# its figures in the table alone.
+if [ "$(sh "$root/tools/targets.sh" Release "$target")" != none ]; then
+  sample "$target" | distances >"$work/documented"
+  where=docs/targets.md
+  [ "$target" != linux-x86-64 ] || where=README.md
+  if [ ! -s "$work/documented" ]; then
+    fail "$where gives no sample run of $target"
+  elif ! cmp -s "$work/documented" "$work/ran"; then
+    fail "$where's sample run of $target has other distances than the run: $(diff "$work/documented" "$work/ran" | sed -n 2,3p | tr '\n' ' ')"
+  else
+    echo "ok   $where's sample run of $target"
+  fi
 fi
 
 if [ -n "$manual" ]; then
