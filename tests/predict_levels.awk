@@ -1,7 +1,7 @@
 # Predicts how many levels a run of the probe reaches from the figures the
 # kernel held for it while it ran, and checks the run against that.
 #
-#   awk -f tests/predict_levels.awk FIGURES OUTPUT
+#   awk [-v step=BYTES] -f tests/predict_levels.awk FIGURES OUTPUT
 #
 # FIGURES is what tests/held_run.sh writes (stack START END, limit SOFT HARD,
 # page BYTES, status N); OUTPUT the probe's output of that run. The model:
@@ -15,6 +15,10 @@
 # B(K) - LOW < STEP; only a level that ends within that page of the limit
 # can go either way. The run must end by SIGSEGV (status 139) with the
 # levels that certainly fit, and at most that one besides.
+#
+# STEP is the distance between two levels' addresses, read from the output;
+# a run that prints one level only needs it given, from another run of the
+# same build.
 #
 # Prints one line: "N levels, predicted P" or "..., predicted P or P+1",
 # with the bounds the run sets on NEED ("need M..X"), and sets the status 1
@@ -42,10 +46,11 @@ FILENAME == ARGV[1] {
 END {
   if (end == "" || soft == "" || status == "") { print "figures incomplete"; exit 1 }
   if (soft == "unlimited") { print "the probe ran with no stack limit"; exit 1 }
-  if (levels < 2) { print levels " levels: too few to measure a step"; exit 1 }
+  if (levels >= 2) step = bottom[0] - bottom[1]
+  else if (levels < 1 || step == "") { print levels " levels, and no step given"; exit 1 }
+  if (step <= 0) { print "the level addresses do not fall"; exit 1 }
   low = end - soft
   if (start < low) low = start
-  step = bottom[0] - bottom[1]
   fits = 0
   maybe = 0
   for (k = 0; ; k++) {

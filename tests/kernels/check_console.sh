@@ -16,6 +16,9 @@ awk -v runs="$runs" '
   dir != "" && sub(/^kernel-output: /, "") { print > (dir "/output"); next }
 ' 
 failed=0 count=0 need_min=0 need_max=999999999
+# The step of this build, for a run that prints one level only: the first
+# plain run's.
+step=$(awk 'NR == 3 { d = $8 } NR == 4 { print $8 - d; exit }' "$runs"/*-plain/output 2>/dev/null | head -n 1)
 for dir in "$runs"/*; do
   [ -d "$dir" ] || continue
   count=$((count + 1))
@@ -27,14 +30,17 @@ for dir in "$runs"/*; do
   *-hard_limit_three_quarters) want="limit 786432 786432" ;;
   *) want="limit 1048576 unlimited" ;;
   esac
-  if unknown=$(grep -vE '^(stack|limit|page|status) ' "$dir/figures"); then
+  if unknown=$(grep -vE '^(stack|permissions|limit|page|status) ' "$dir/figures"); then
     echo "$arch $name: FAILED: the run said: $unknown"
     failed=$((failed + 1))
   elif grep -q '^stack ' "$dir/figures" && ! grep -qx "$want" "$dir/figures"; then
     echo "$arch $name: FAILED: $(grep '^limit' "$dir/figures"), not $want"
     failed=$((failed + 1))
   elif grep -q '^stack ' "$dir/figures"; then
-    if line=$(awk -f "$predictor" "$dir/figures" "$dir/output"); then
+    held=0
+    line=$(awk -v step="$step" -f "$predictor" "$dir/figures" "$dir/output") || held=1
+    echo "$line" >"$dir/verdict"
+    if [ "$held" -eq 0 ]; then
       echo "$arch $name: $line"
     else
       echo "$arch $name: FAILED: $line"
@@ -57,6 +63,9 @@ for dir in "$runs"/*; do
   fi
 done
 [ "$count" -gt 0 ] || { echo "$arch: the console reports no run"; exit 1; }
+# The model's own bounds: a level needs its frame and less than a page more.
+[ -z "$step" ] || [ "$need_min" -ge "$step" ] || need_min=$step
+[ -z "$step" ] || [ "$need_max" -lt $((step + 4096)) ] || need_max=$((step + 4095))
 if [ "$need_min" -gt "$need_max" ]; then
   echo "$arch: FAILED: no one need of a level explains every run (need $need_min..$need_max)"
   failed=$((failed + 1))
