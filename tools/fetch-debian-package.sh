@@ -28,14 +28,14 @@ fail() {
   exit 1
 }
 
-# apt with this cache's own lists for the host's and ARCH's architecture.
+# apt with this cache's own lists, of ARCH's packages alone.
 apt_private() {
   tool=$1
   shift
   "$tool" -q -o Dir::State::Lists="$lists" -o Dir::State::status="$status" \
     -o Dir::Cache="$cache/apt" -o Dir::Cache::archives="$cache/apt/archives" \
-    -o Debug::NoLocking=1 -o APT::Architectures::="$(dpkg --print-architecture)" \
-    -o APT::Architectures::="$arch" -o APT::Get::List-Cleanup=0 "$@"
+    -o Debug::NoLocking=1 -o APT::Architecture="$arch" -o APT::Architectures::="$arch" \
+    -o APT::Get::List-Cleanup=0 "$@"
 }
 
 # The lists are read anew once a day, and whenever ARCH has none yet.
@@ -46,22 +46,35 @@ if [ ! -e "$stamp" ] || [ -n "$(find "$stamp" -mmin +1440)" ]; then
   touch "$stamp"
 fi
 
-for wanted in "$@"; do
-  package=${wanted%^}
-  if [ "$package" != "$wanted" ]; then
+# Prints "PACKAGE VERSION SHA256" of what WANTED ($1) names in the lists.
+resolve() {
+  package=${1%^}
+  if [ "$package" != "$1" ]; then
     flavour=${package#*-*-}
     prefix=${package%"$flavour"}
-    depends=$(apt_private apt-cache show --no-all-versions "$package:$arch" 2>/dev/null |
-      sed -n 's/^Depends: //p' | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//') ||
+    record=$(apt_private apt-cache show --no-all-versions "$package:$arch" 2>/dev/null) ||
       fail "$package: not in the archive's index"
+    depends=$(printf '%s\n' "$record" | sed -n 's/^Depends: //p' | tr ',|' '\n\n' |
+      sed 's/^ *//; s/[ (].*//')
     package=$(printf '%s\n' "$depends" | grep -m1 -x -- "$prefix.*-$flavour") ||
-      fail "$wanted: no dependency named $prefix...-$flavour (depends on: $(echo $depends))"
+      fail "$1: no dependency named $prefix...-$flavour (depends on: $(echo $depends))"
   fi
   record=$(apt_private apt-cache show --no-all-versions "$package:$arch" 2>/dev/null) ||
     fail "$package: not in the archive's index"
   version=$(printf '%s\n' "$record" | sed -n 's/^Version: //p')
   sha256=$(printf '%s\n' "$record" | sed -n 's/^SHA256: //p')
   [ -n "$version" ] && [ -n "$sha256" ] || fail "$package: the index gives no version or SHA256"
+  echo "$package $version $sha256"
+}
+
+for wanted in "$@"; do
+  # What the lists name is read once after each reading of the lists.
+  resolved=$cache/$arch/${wanted%^}.resolved
+  if [ ! "$resolved" -nt "$stamp" ]; then
+    resolve "$wanted" >"$resolved.partial"
+    mv "$resolved.partial" "$resolved"
+  fi
+  read -r package version sha256 <"$resolved"
   deb=$cache/$arch/${package}_$(printf '%s' "$version" | sed 's/:/%3a/')_$arch.deb
   tree=$cache/$arch/$package-$version
   whole() { [ -f "$deb" ] && [ "$(sha256sum <"$deb" | cut -d' ' -f1)" = "$sha256" ]; }

@@ -32,14 +32,17 @@ kernel_package=$(sh "$root/tools/targets.sh" Kernel "$target")
 boot=$(sh "$root/tools/targets.sh" Kernel-Boot "$target")
 console=$(sh "$root/tools/targets.sh" Kernel-Console "$target")
 
-# The target's release build: its NAME-release preset, or the plain release
-# one for the build machine's own target.
+# The target's release build: its NAME-release preset (the plain release
+# one for the build machine's own target), configured into a tree of this
+# test's own, so that no other configuration building that preset at the
+# same time shares it.
 preset=$target-release
-cmake --list-presets=workflow 2>/dev/null | grep -q "\"$preset\"" || preset=release
+(cd "$root" && cmake --list-presets=configure) | grep -q "\"$preset\"" || preset=release
+build=$work/release
 mkdir -p "$work"
-(cd "$root" && cmake --workflow --preset "$preset") >"$work/release-build.log" 2>&1 ||
+(cd "$root" && cmake --preset "$preset" -B "$build" && cmake --build "$build" -j 2) \
+  >"$work/release-build.log" 2>&1 ||
   fail "the release build ($preset) failed: $(tail -n 5 "$work/release-build.log")"
-build=$root/build/$preset
 probe=$build/stack-probe
 cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
 [ -x "$probe" ] && [ -n "$cxx" ] || fail "no probe or compiler in $build"
@@ -84,9 +87,10 @@ timeout -k 5 "$seconds" "$@" -nographic -no-reboot -nodefaults -serial stdio -ni
 last_lines() { tr -d '\r' <"$log" | grep -v '^kernel-output: ' | tail -n 15 | sed 's/^/    /'; }
 [ "$status" -ne 124 ] || fail "the boot did not finish in $seconds s; the console's last lines:
 $(last_lines)"
-done_line=$(tr -d '\r' <"$log" | sed -n 's/^kernel-test: \([0-9]*\) runs done$/\1/p')
+done_line=$(tr -d '\r' <"$log" | sed -n 's/.*kernel-test: \([0-9]*\) runs done$/\1/p')
 [ -n "$done_line" ] || fail "the init stopped before its last run (qemu's status $status); the console's last lines:
 $(last_lines)"
 
 # Each run against its prediction; then all of them against one need.
-tr -d '\r' <"$log" | sh "$root/tests/kernels/check_console.sh" "$arch" "$work/runs" "$root/tests/predict_levels.awk"
+tr -d '\r' <"$log" | sh "$root/tests/kernels/check_console.sh" "$arch" "$work/runs" \
+  "$root/tests/predict_levels.awk" "$done_line"

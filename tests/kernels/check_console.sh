@@ -4,14 +4,17 @@
 # figures, all of them against one need of a level (one build, one kernel),
 # and the runs whose output is no pipe by their end.
 #
-#   sh tests/kernels/check_console.sh ARCH RUNS-DIR PREDICTOR < CONSOLE
+#   sh tests/kernels/check_console.sh ARCH RUNS-DIR PREDICTOR RUNS < CONSOLE
+#
+# RUNS is how many runs the init said it made; the console must show them
+# all. A marker may follow the kernel's own text on a line.
 set -eu
-arch=$1 runs=$2 predictor=$3
+arch=$1 runs=$2 predictor=$3 expected=$4
 rm -rf "$runs"
 mkdir -p "$runs"
 awk -v runs="$runs" '
-  /^kernel-run: begin / { n++; dir = sprintf("%s/%02d-%s", runs, n, $3); system("mkdir -p " dir); next }
-  /^kernel-run: end / { close(dir "/figures"); close(dir "/output"); dir = ""; next }
+  sub(/.*kernel-run: begin /, "") { n++; dir = sprintf("%s/%02d-%s", runs, n, $1); system("mkdir -p " dir); next }
+  /kernel-run: end / { close(dir "/figures"); close(dir "/output"); dir = ""; next }
   dir != "" && sub(/^kernel-figure: /, "") { print > (dir "/figures"); next }
   dir != "" && sub(/^kernel-output: /, "") { print > (dir "/output"); next }
 ' 
@@ -62,7 +65,8 @@ for dir in "$runs"/*; do
     fi
   fi
 done
-[ "$count" -gt 0 ] || { echo "$arch: the console reports no run"; exit 1; }
+[ "$count" -eq "$expected" ] && [ "$count" -gt 0 ] ||
+  { echo "$arch: the init made $expected runs, and the console shows $count"; exit 1; }
 # The model's own bounds: a level needs its frame and less than a page more.
 [ -z "$step" ] || [ "$need_min" -ge "$step" ] || need_min=$step
 [ -z "$step" ] || [ "$need_max" -lt $((step + 4096)) ] || need_max=$((step + 4095))
