@@ -10,6 +10,8 @@
 # waits, DIR/figures gets from /proc what the kernel holds for it:
 #   stack START END   its [stack] mapping, hexadecimal
 #   permissions PERMS that mapping's permissions as maps shows them (rw-p)
+#   above START END PERMS  the mapping right above it, where one begins at
+#                     its end: the rest of a stack split in two
 #   limit SOFT HARD   its stack limit in bytes, as the probe has set it
 #   page BYTES        the page size of that mapping
 # Then the pipe is drained and DIR/output gets what the probe writes (the
@@ -53,7 +55,9 @@ until [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$probe")" ]
   sleep 0.05
 done
 {
-  awk '$NF == "[stack]" { split($1, r, "-"); print "stack", r[1], r[2]; print "permissions", $2 }' "/proc/$pid/maps"
+  awk 'split($1, r, "-") && found && r[1] == end { print "above", r[1], r[2], $2 }
+       { found = 0 }
+       $NF == "[stack]" { print "stack", r[1], r[2]; print "permissions", $2; found = 1; end = r[2] }' "/proc/$pid/maps"
   awk '/^Max stack size/ { print "limit", $4, $5 }' "/proc/$pid/limits"
   awk '/\[stack\]/ { s = 1 } s && /^KernelPageSize:/ { print "page", $2 * 1024; exit }' "/proc/$pid/smaps"
 } >"$dir/figures"

@@ -33,7 +33,7 @@ for dir in "$runs"/*; do
   *-hard_limit_three_quarters) want="limit 786432 786432" ;;
   *) want="limit 1048576 unlimited" ;;
   esac
-  if unknown=$(grep -vE '^(stack|permissions|limit|page|status) ' "$dir/figures"); then
+  if unknown=$(grep -vE '^(stack|permissions|above|limit|page|status) ' "$dir/figures"); then
     echo "$arch $name: FAILED: the run said: $unknown"
     failed=$((failed + 1))
   elif grep -q '^stack ' "$dir/figures" && ! grep -qx "$want" "$dir/figures"; then
