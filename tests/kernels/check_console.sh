@@ -57,8 +57,17 @@ for dir in "$runs"/*; do
     status=$(sed -n 's/^status //p' "$dir/figures")
     lines=$(wc -l <"$dir/output")
     bad=$(grep -cvE '^(First location on stack: [0-9A-F,]+|Iteration = +[0-9]+:  Stack Top/Bottom/Bytes: [0-9A-F,]+  [0-9A-F,]+  [0-9]+)$' "$dir/output" || :)
-    if [ "$status" = 139 ] && [ "$bad" -eq 0 ]; then
-      echo "$arch $name: status 139, $lines whole lines"
+    # A file run's twin: the held run just before it, its stack placed the same.
+    twin=
+    situation=${name#*-}
+    case $situation in
+    *_file) twin=$(ls -d "$runs"/*-"${situation%_file}_pipe" | head -n 1) ;;
+    esac
+    if [ -n "$twin" ] && ! cmp -s "$dir/output" "$twin/output"; then
+      echo "$arch $name: FAILED: its output is not ${twin##*/}'s: $(diff "$twin/output" "$dir/output" | head -n 3)"
+      failed=$((failed + 1))
+    elif [ "$status" = 139 ] && [ "$bad" -eq 0 ]; then
+      echo "$arch $name: status 139, $lines whole lines${twin:+, the same as ${twin##*/}'s}"
     else
       echo "$arch $name: FAILED: status $status, $bad lines not in the probe's formats"
       failed=$((failed + 1))
