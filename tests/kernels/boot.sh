@@ -84,7 +84,7 @@ status=0
 timeout -k 5 "$seconds" "$@" -nographic -no-reboot -nodefaults -serial stdio -nic none \
   -kernel "$image" -initrd "$work/initramfs.gz" \
   -append "console=$console panic=-1 quiet rdinit=/init" </dev/null >"$log" 2>&1 || status=$?
-last_lines() { tr -d '\r' <"$log" | grep -v '^kernel-output: ' | tail -n 15 | sed 's/^/    /'; }
+last_lines() { tr -d '\r' <"$log" | grep -v '^kernel-output: ' | tail -n 30 | sed 's/^/    /'; }
 [ "$status" -ne 124 ] || fail "the boot did not finish in $seconds s; the console's last lines:
 $(last_lines)"
 done_line=$(tr -d '\r' <"$log" | sed -n 's/.*kernel-test: \([0-9]*\) runs done$/\1/p')
