@@ -61,9 +61,12 @@ for dir in "$runs"/*; do
     twin=
     situation=${name#*-}
     case $situation in
-    *_file) twin=$(ls -d "$runs"/*-"${situation%_file}_pipe" | head -n 1) ;;
+    *_file) twin=$(ls -d "$runs"/*-"${situation%_file}_pipe" 2>/dev/null | head -n 1) || : ;;
     esac
-    if [ -n "$twin" ] && ! cmp -s "$dir/output" "$twin/output"; then
+    if [ "${situation%_file}" != "$situation" ] && [ -z "$twin" ]; then
+      echo "$arch $name: FAILED: no held run ${situation%_file}_pipe to compare it with"
+      failed=$((failed + 1))
+    elif [ -n "$twin" ] && ! cmp -s "$dir/output" "$twin/output"; then
       echo "$arch $name: FAILED: its output is not ${twin##*/}'s: $(diff "$twin/output" "$dir/output" | head -n 3)"
       failed=$((failed + 1))
     elif [ "$status" = 139 ] && [ "$bad" -eq 0 ]; then
