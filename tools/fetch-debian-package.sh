@@ -16,7 +16,7 @@ set -eu
 [ $# -ge 2 ] || { echo "usage: tools/fetch-debian-package.sh ARCH PACKAGE..." >&2; exit 2; }
 arch=$1
 shift
-cache=${STACK_PROBE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/stack-probe}/debian
+cache=${STACK_PROBE_CACHE:-${XDG_CACHE_HOME:-${HOME:?is not set: no cache directory for the packages}/.cache}/stack-probe}/debian
 lists=$cache/apt/lists-$arch
 mkdir -p "$lists/partial" "$cache/apt/archives/partial" "$cache/$arch"
 conf=$cache/apt/apt.conf
