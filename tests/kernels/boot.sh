@@ -1,0 +1,96 @@
+#!/bin/sh
+# Boots Debian 12's own kernel of one architecture under qemu-system, with
+# no disk and no network, from an initramfs that holds that architecture's
+# busybox-static, the target's probe as its release build makes it, the
+# target's own libraries, tests/held_run.sh and tests/kernels/init; then
+# holds every run the init made to the level count predicted from that
+# run's own figures (tests/predict_levels.awk), and all of a boot's runs to
+# one need of a level.
+#
+#   sh tests/kernels/boot.sh DEBIAN-ARCH WORK-DIR
+#
+# The target is the one whose Debian-Arch field in cmake/targets.txt is
+# DEBIAN-ARCH; its Kernel field names the kernel's metapackage and its
+# Kernel-Boot field the qemu-system command line (@KERNEL@ standing for the
+# unpacked kernel package) and the kernel's console. Kernel and busybox are
+# fetched by tools/fetch-debian-package.sh into the cache outside the build
+# trees. A boot that does not finish in $KERNEL_TEST_SECONDS (240) fails,
+# as does one whose init stops early; either way the message names the
+# architecture and ends with the console's last lines.
+set -eu
+[ $# -eq 2 ] || { echo "usage: boot.sh DEBIAN-ARCH WORK-DIR" >&2; exit 2; }
+arch=$1 work=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+seconds=${KERNEL_TEST_SECONDS:-240}
+fail() {
+  echo "$arch: $*" >&2
+  exit 1
+}
+target=$(sh "$root/tools/targets.sh" --where Debian-Arch "$arch" | head -n 1)
+[ -n "$target" ] || fail "no target has Debian-Arch $arch in cmake/targets.txt"
+kernel_package=$(sh "$root/tools/targets.sh" Kernel "$target")
+boot=$(sh "$root/tools/targets.sh" Kernel-Boot "$target")
+console=$(sh "$root/tools/targets.sh" Kernel-Console "$target")
+
+# The target's release build: its NAME-release preset (the plain release
+# one for the build machine's own target), configured into a tree of this
+# test's own, so that no other configuration building that preset at the
+# same time shares it.
+preset=$target-release
+(cd "$root" && cmake --list-presets=configure) | grep -q "\"$preset\"" || preset=release
+build=$work/release
+mkdir -p "$work"
+(cd "$root" && cmake --preset "$preset" -B "$build" && cmake --build "$build" -j 2) \
+  >"$work/release-build.log" 2>&1 ||
+  fail "the release build ($preset) failed: $(tail -n 5 "$work/release-build.log")"
+probe=$build/stack-probe
+cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+[ -x "$probe" ] && [ -n "$cxx" ] || fail "no probe or compiler in $build"
+
+trees=$("$root/tools/fetch-debian-package.sh" "$arch" "$kernel_package^" busybox-static) ||
+  fail "fetching $kernel_package^ and busybox-static failed"
+kernel_tree=$(echo "$trees" | sed -n 1p)
+busybox_tree=$(echo "$trees" | sed -n 2p)
+image=$(ls "$kernel_tree"/boot/vmlinu[xz]-* | head -n 1)
+
+# The initramfs: the probe, its loader and libraries at the paths the
+# probe names, busybox and the scripts.
+tree=$work/initramfs
+rm -rf "$tree"
+mkdir -p "$tree/bin" "$tree/lib" "$tree/probe" "$tree/proc" "$tree/dev" "$tree/tmp"
+ln -s lib "$tree/lib64"
+cp "$busybox_tree/bin/busybox" "$tree/bin/busybox"
+cp "$probe" "$root/tests/held_run.sh" "$tree/probe/"
+cp "$root/tests/kernels/init" "$tree/init"
+chmod +x "$tree/init"
+library() { # the target's own file NAME, as its compiler finds it
+  found=$("$cxx" -print-file-name="$1")
+  [ "$found" != "$1" ] || found=$(dirname "$("$cxx" -print-file-name=libc.so.6)")/../lib64/$1
+  [ -f "$found" ] || fail "the target's $1 is not where its compiler looks"
+  readlink -f "$found"
+}
+for needed in $(readelf -dW "$probe" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  cp "$(library "$needed")" "$tree/lib/$needed"
+done
+interpreter=$(readelf -lW "$probe" | sed -n 's/.*Requesting program interpreter: \(.*\)\]/\1/p')
+mkdir -p "$tree$(dirname "$interpreter")"
+cp "$(library "$(basename "$interpreter")")" "$tree$interpreter"
+(cd "$tree" && find . | LC_ALL=C sort | cpio -o -H newc --quiet | gzip -1) >"$work/initramfs.gz"
+
+# The boot, bounded in time; the console into a file.
+log=$work/console.log
+set -- $(echo "$boot" | sed "s|@KERNEL@|$kernel_tree|g")
+status=0
+timeout -k 5 "$seconds" "$@" -nographic -no-reboot -nodefaults -serial stdio -nic none \
+  -kernel "$image" -initrd "$work/initramfs.gz" \
+  -append "console=$console panic=-1 quiet rdinit=/init" </dev/null >"$log" 2>&1 || status=$?
+last_lines() { tr -d '\r' <"$log" | grep -v '^kernel-output: ' | tail -n 30 | sed 's/^/    /'; }
+[ "$status" -ne 124 ] || fail "the boot did not finish in $seconds s; the console's last lines:
+$(last_lines)"
+done_line=$(tr -d '\r' <"$log" | sed -n 's/.*kernel-test: \([0-9]*\) runs done$/\1/p')
+[ -n "$done_line" ] || fail "the init stopped before its last run (qemu's status $status); the console's last lines:
+$(last_lines)"
+
+# Each run against its prediction; then all of them against one need.
+tr -d '\r' <"$log" | sh "$root/tests/kernels/check_console.sh" "$arch" "$work/runs" \
+  "$root/tests/predict_levels.awk" "$done_line"
