@@ -42,17 +42,26 @@ ldflags=$(flags LDFLAGS)
 [ -n "$cxxflags" ] && [ -n "$ldflags" ] || { fail "dpkg-buildflags gives no flags for $arch"; exit 1; }
 # CMake writes each compile line as "cd DIR && COMPILER", its definitions
 # and include folders, CXXFLAGS with CPPFLAGS appended, then its own flags;
-# each link line as the compiler, those CXXFLAGS and CPPFLAGS, LDFLAGS, then
-# its own.
+# each link line as the compiler, those CXXFLAGS and CPPFLAGS, its build
+# type's flags, LDFLAGS, then its own.
+# On a link line the build type's flags stand between the two.
 compile="$cxxflags $cppflags"
-link="$cxxflags $cppflags $ldflags"
 problems=$(sed -E 's/-ffile-prefix-map=[^ ]*/-ffile-prefix-map=BUILD/' "$log" |
-  awk -v compile=" $compile " -v link=" $link " '
+  awk -v compile=" $compile " -v ldflags=" $ldflags " '
     { line = $0 " "; sub(/^cd [^ ]+ && /, "", line); split(line, word, " ") }
     word[1] !~ /^\/usr\/bin\/([a-z0-9_-]+-)?(c|g)\+\+(-[0-9]+)?$/ { next }
     {
       if (line ~ / -c /) { compiles++; if (!index(line, compile)) bad(compile) }
-      else if (line ~ / -o /) { links++; if (!index(line, link)) bad(link) }
+      else if (line ~ / -o /) {
+        links++
+        at = index(line, compile)
+        if (!at) { bad(compile); next }
+        # LDFLAGS next, after any flags of the build type: not merely the
+        # same flags somewhere, which the project adds of its own too.
+        rest = substr(line, at + length(compile) - 1)
+        while (match(rest, /^ [^ ]+/) && substr(rest, 2, 5) != "-Wl,-") rest = substr(rest, RLENGTH + 1)
+        if (index(rest, ldflags) != 1) bad(ldflags)
+      }
     }
     function bad(want) { if (shown++ < 3) printf "line %d lacks \"%s\": %s\n", NR, substr(want, 2, length(want) - 2), $0 }
     END {
