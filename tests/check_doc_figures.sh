@@ -19,7 +19,9 @@
 #                                            target's figures
 #
 # With --manual PAGE before the others, the manual page PAGE must state the
-# run's number of levels too.
+# run's number of levels too; with --stated FILE (the build's
+# frame_sizes.su), the table's "stated" must be the frame size the compiler
+# gives there for descend.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/doc-figures.XXXXXX")
@@ -30,10 +32,15 @@ fail() {
   failures=$((failures + 1))
 }
 manual=
-if [ "${1:-}" = --manual ]; then
-  manual=$2
+stated=
+while :; do
+  case ${1:-} in
+  --manual) manual=$2 ;;
+  --stated) stated=$2 ;;
+  *) break ;;
+  esac
   shift 2
-fi
+done
 
 # The distances of a run's level lines, one a line, from standard input.
 distances() { tr -d '\r' | sed -nE 's/^Iteration = +[0-9]+: .* (-?[0-9]+)$/\1/p'; }
@@ -102,7 +109,7 @@ EOF2
   echo "$package: $target, run by: $* usr/bin/stack-probe"
   "$@" "$work/tree/usr/bin/stack-probe" >"$work/run.txt" 2>"$work/run.err"
   ;;
-'' | -*) echo "usage: check_doc_figures.sh [--manual PAGE] TARGET WORD... | --documented TARGET | --package FILE" >&2; exit 2 ;;
+'' | -*) echo "usage: check_doc_figures.sh [--manual PAGE] [--stated FILE] TARGET WORD... | --documented TARGET | --package FILE" >&2; exit 2 ;;
 *)
   target=$1
   shift
@@ -120,7 +127,19 @@ echo "the run: $levels levels, level 0 $level0 bytes, step $step"
 # The row of the table: | `TARGET` | LEVELS | LEVEL 0 | STEP | STATED |
 # in "Figures", or for a clang build in "Clang builds of the cross targets".
 row=$(awk '/^## / { inside = ($0 == "## Figures" || $0 == "## Clang builds of the cross targets") } inside' "$root/docs/targets.md" |
-  awk -F '|' -v OFS='|' -v name="\`$target\`" '{ gsub(/ /, "", $2) } $2 == name { gsub(/ /, ""); print $3 " " $4 " " $5 }')
+  awk -F '|' -v OFS='|' -v name="\`$target\`" '{ gsub(/ /, "", $2) } $2 == name { gsub(/ /, ""); print $3 " " $4 " " $5 " " $6 }')
+if [ -n "$stated" ]; then
+  # gcc names the function as C++ writes it, clang by its symbol.
+  frame=$(sed -nE 's/.*[: ](descend\([^)]*\)|_Z7descendi)	([0-9]+)	.*/\2/p' "$stated")
+  [ -n "$frame" ] || fail "$stated gives no frame size for descend"
+  row_stated=${row##* }
+  if [ -n "$row" ] && [ "$row_stated" != "$frame" ]; then
+    fail "docs/targets.md's Figures state $target's frame as '$row_stated'; $stated: '$frame'"
+  elif [ -n "$row" ] && [ -n "$frame" ]; then
+    echo "ok   docs/targets.md's Figures stated frame for $target"
+  fi
+fi
+row=${row% *}
 if [ -z "$row" ]; then
   fail "docs/targets.md's Figures give no row for $target"
 elif [ "$row" != "$levels $level0 $step" ]; then
