@@ -133,6 +133,7 @@ if [ -n "$stated" ]; then
   frame=$(sed -nE 's/.*[: ](descend\([^)]*\)|_Z7descendi)	([0-9]+)	.*/\2/p' "$stated")
   [ -n "$frame" ] || fail "$stated gives no frame size for descend"
   row_stated=${row##* }
+  row_stated=${row_stated%%(*}  # less a remark, as "(a bound)"
   if [ -n "$row" ] && [ "$row_stated" != "$frame" ]; then
     fail "docs/targets.md's Figures state $target's frame as '$row_stated'; $stated: '$frame'"
   elif [ -n "$row" ] && [ -n "$frame" ]; then
