@@ -118,7 +118,9 @@ real)
   check_svg "a real run, its stack size worked out" "$work/run.txt" "$work/run.svg" "$stack"
   ;;
 tool)
-  # The fixtures are runs of builds whose stack is 1 MiB. 1040400 bytes is a
+  # The fixtures are runs of builds whose stack is 1 MiB, but for
+  # downward-64bit-2mib.txt, a run of an x86-64 build of a 2 MiB stack
+  # (-DSTACK_PROBE_RESERVATION=2097152). 1040400 bytes is a
   # stack size the runs allow too (its twentieth, 52020, with the texts and
   # less than 512 bytes for the call, makes their steps): drawn with it, the
   # limit line must move by 8176 bytes' worth, about 6 pixels.
@@ -134,6 +136,7 @@ tool)
   done <<'EOF2'
 a stack that grows downward, 16 digits, its size worked out||downward-64bit.txt|1048576|0
 a stack that grows upward, 8 digits, its size worked out||upward-32bit.txt|1048576|0
+a stack of 2 MiB, its size worked out||downward-64bit-2mib.txt|2097152|0
 a stack that grows downward, -l 1040400|-l 1040400|downward-64bit.txt|1040400|0
 a stack that grows upward, -l 1040400|-l 1040400|upward-32bit.txt|1040400|0
 a stack that grows downward, its top given|-t FFFF,FFFF,FFFF,3000|downward-64bit.txt|1048576|18224
@@ -231,7 +234,7 @@ EOF
   esac
   ;;
 *)
-  echo "usage: check_drawing.sh real PROGRAM [EMULATOR...] | tool" >&2
+  echo "usage: check_drawing.sh real BYTES PROGRAM [EMULATOR...] | tool" >&2
   exit 2
   ;;
 esac
