@@ -53,5 +53,15 @@ output=$(cmake -S "$root" -B "$work/fresh" -DBUILD_TESTING=OFF \
 if [ $? -ne 0 ] || [ "$(framed "$work/fresh")" != no ]; then
   fail "a fresh tree after the change" "$output"
 fi
-[ "$failed" -ne 0 ] || echo "ok: a changed toolchain setting stops the old tree; a fresh one takes it"
+
+# A flag's default given by the layer (as cmake/toolchains/shared.cmake
+# gives the link's -static) changed: the next configuration stops too.
+printf 'set(STACK_PROBE_TARGET_TOUCH_PAGES OFF)\nset(CMAKE_CXX_FLAGS_INIT -fno-omit-frame-pointer)\n' >"$work/layer.cmake"
+output=$(cmake "$work/fresh" 2>&1)
+if [ $? -eq 0 ]; then
+  fail "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed went on" "$output"
+elif ! grep -qF "CMAKE_CXX_FLAGS_INIT" <<<"$output" || ! grep -qF "fresh tree" <<<"$output"; then
+  fail "the stop after CMAKE_CXX_FLAGS_INIT changed does not name it and a fresh tree" "$output"
+fi
+[ "$failed" -ne 0 ] || echo "ok: a changed toolchain setting stops the old tree; a fresh one takes it; so does a flag's default"
 exit "$failed"
