@@ -3,6 +3,8 @@
 # it: it configures and builds on a machine with only the build group's
 # packages. GoogleTest, which that group does not hold, is hidden from the
 # configuration: neither an installed build nor its sources are found.
+# Built by gcc on the target the README's sample run comes from, the probe
+# it builds must print the figures the docs give for that target.
 #
 #   bash tests/check_release_preset.sh
 set -uo pipefail
@@ -20,3 +22,8 @@ if [ "$status" -ne 0 ] || [ ! -x "$work/tree/stack-probe" ]; then
   exit 1
 fi
 echo "ok: the release preset builds the probe without GoogleTest"
+native=$(sh tools/targets.sh --where Toolchain native)
+if [ "$(sh tools/targets.sh Debian-Arch "$native")" = "$(dpkg --print-architecture 2>/dev/null)" ] &&
+  grep -qs 'CMAKE_CXX_COMPILER_ID "GNU"' "$work"/tree/CMakeFiles/*/CMakeCXXCompiler.cmake; then
+  sh tests/check_doc_figures.sh --manual "$work/tree/stack-probe.1" "$native" "$work/tree/stack-probe" || exit 1
+fi
