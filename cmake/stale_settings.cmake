@@ -40,6 +40,11 @@ if(DEFINED CACHE{stack_probe_settings_made_with} AND NOT now STREQUAL stack_prob
   else()
     set(file "${PROJECT_SOURCE_DIR}/cmake/options.cmake")
   endif()
+  # The *_INIT flags come from the compiler's defaults and from the Release
+  # flags' file as well.
+  if(changed MATCHES "_INIT=")
+    string(APPEND file ", or ${PROJECT_SOURCE_DIR}/cmake/release_flags.cmake,")
+  endif()
   message(FATAL_ERROR
     "${file} has changed since ${PROJECT_BINARY_DIR} was configured, and the tree would "
     "build with the settings it was made with. Start a fresh tree: remove "
