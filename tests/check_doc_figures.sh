@@ -4,7 +4,8 @@
 # under "## Figures" of docs/targets.md, and every distance of the target's
 # sample run (under "### TARGET" there; for the build machine's own target,
 # linux-x86-64, the README's sample under "What it prints"). Addresses
-# differ from run to run; distances must not.
+# differ from run to run; distances must not. For linux-x86-64, the sums
+# the README and docs/classroom.md work out from that sample too.
 #
 #   check_doc_figures.sh TARGET WORD...      runs WORD... (a program of a
 #                                            Release build of TARGET, after
@@ -179,5 +180,25 @@ if [ -n "$manual" ]; then
   else
     fail "the manual page's level holds '${ballast:-nothing}' bytes it never uses, which with the texts does not make the run's step, $step"
   fi
+fi
+
+# The README's and docs/classroom.md's arithmetic is that of the README's
+# sample, a run of the build machine's own target: each sum as the run
+# makes it, read from the text with its lines joined.
+if [ "$target" = linux-x86-64 ]; then
+  grouped() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
+  level1=$(sed -n 2p "$work/ran")
+  reach=$((level0 + levels * step))
+  for file in README.md docs/classroom.md; do
+    text=$(tr -s ' \n' ' ' <"$root/$file")
+    for sum in "$(grouped "$level1") − $(grouped "$level0") = $(grouped "$step")" \
+      "$(grouped "$level0") + $levels × $(grouped "$step") = $(grouped "$reach")" \
+      "would end $(grouped $((reach + step))) bytes below"; do
+      case $text in
+      *"$sum"*) echo "ok   $file: $sum" ;;
+      *) fail "$file does not say \"$sum\", as the run makes it" ;;
+      esac
+    done
+  done
 fi
 [ "$failures" -eq 0 ]
