@@ -36,6 +36,10 @@ fi
 # Nothing changed: the tree builds again.
 output=$(cmake "$work/tree" 2>&1 && cmake --build "$work/tree" 2>&1)
 [ $? -eq 0 ] || fail "configuring again with nothing changed" "$output"
+# Other CXXFLAGS and LDFLAGS in the environment, which a configured tree
+# does not take (its cache keeps its flags): it configures again all the same.
+output=$(CXXFLAGS=-g LDFLAGS=-Wl,-O1 cmake "$work/tree" 2>&1)
+[ $? -eq 0 ] || fail "configuring again under other CXXFLAGS and LDFLAGS" "$output"
 
 # The included layer changed: the build stops, naming the toolchain file.
 sleep 1
