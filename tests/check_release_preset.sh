@@ -26,4 +26,6 @@ native=$(sh tools/targets.sh --where Toolchain native)
 if [ "$(sh tools/targets.sh Debian-Arch "$native")" = "$(dpkg --print-architecture 2>/dev/null)" ] &&
   grep -qs 'CMAKE_CXX_COMPILER_ID "GNU"' "$work"/tree/CMakeFiles/*/CMakeCXXCompiler.cmake; then
   sh tests/check_doc_figures.sh --manual "$work/tree/stack-probe.1" "$native" "$work/tree/stack-probe" || exit 1
+else
+  echo "not held to the docs' figures: not a gcc build on $native, whose figures they give"
 fi
