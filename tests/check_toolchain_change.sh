@@ -60,7 +60,7 @@ fi
 
 # A flag's default given by the layer (as cmake/toolchains/shared.cmake
 # gives the link's -static) changed: the next configuration stops too.
-printf 'set(STACK_PROBE_TARGET_TOUCH_PAGES OFF)\nset(CMAKE_CXX_FLAGS_INIT -fno-omit-frame-pointer)\n' >"$work/layer.cmake"
+printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\nset(CMAKE_CXX_FLAGS_INIT -fno-omit-frame-pointer)\n' >"$work/layer.cmake"
 output=$(cmake "$work/fresh" 2>&1)
 if [ $? -eq 0 ]; then
   fail "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed went on" "$output"
