@@ -23,6 +23,9 @@ fail() {
   sed 's/^/    /' <<<"$2" | tail -n 15
   failed=1
 }
+# Whether CMake's message ($2) says $1: CMake wraps a message's lines
+# where a long path makes them long, so its words are taken one space apart.
+says() { tr -s ' \n' '  ' <<<"$2" | grep -qF -- "$1"; }
 framed() { # whether the tree's probe is built with the layer's frame flag
   if grep -qF -- "$flag" "$1/compile_commands.json"; then echo yes; else echo no; fi
 }
@@ -47,7 +50,7 @@ printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\n' >"$work/layer.cmake"
 output=$(cmake --build "$work/tree" 2>&1)
 if [ $? -eq 0 ]; then
   fail "the build after the included layer changed went on (the frame flag still there: $(framed "$work/tree"))" "$output"
-elif ! grep -qF "$work/toolchain.cmake" <<<"$output" || ! grep -qF "fresh tree" <<<"$output"; then
+elif ! says "$work/toolchain.cmake" "$output" || ! says "fresh tree" "$output"; then
   fail "the stop does not name the toolchain file and a fresh tree" "$output"
 fi
 
@@ -64,7 +67,7 @@ printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\nset(CMAKE_CXX_FLAGS_INIT -fno-om
 output=$(cmake "$work/fresh" 2>&1)
 if [ $? -eq 0 ]; then
   fail "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed went on" "$output"
-elif ! grep -qF "CMAKE_CXX_FLAGS_INIT" <<<"$output" || ! grep -qF "fresh tree" <<<"$output"; then
+elif ! says "CMAKE_CXX_FLAGS_INIT" "$output" || ! says "fresh tree" "$output"; then
   fail "the stop after CMAKE_CXX_FLAGS_INIT changed does not name it and a fresh tree" "$output"
 fi
 [ "$failed" -ne 0 ] || echo "ok: a changed toolchain setting stops the old tree; a fresh one takes it; so does a flag's default"
