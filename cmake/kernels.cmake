@@ -20,7 +20,7 @@ function(stack_probe_kernel_test target)
   execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Kernel-Qemu-Package ${target}
                   OUTPUT_VARIABLE package OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX REPLACE " .*" "" qemu "${boot}")
-  find_program(qemu_${arch} ${qemu})
+  find_program(qemu_${arch} ${qemu} PATHS ENV PATH NO_DEFAULT_PATH NO_CACHE)
   if(NOT qemu_${arch})
     message(STATUS "kernel_${arch} will fail: ${qemu} is not installed (Debian package ${package}, "
                    "sh tools/setup.sh test)")
