@@ -3,10 +3,10 @@
 // must print only whole lines in its formats, every line it prints must
 // reach the reader (or, where nothing can be read back, be attempted as one
 // write of its own), and the run must end at the fault.
+#include "kernel_situations.hpp"
 #include "platform/frame_pages.hpp"
 #include "platform/stack_reservation.hpp"
 #include "support/child_process.hpp"
-#include "kernel_situations.hpp"
 #include "support/probe_output.hpp"
 
 #include <gtest/gtest.h>
