@@ -47,7 +47,9 @@ endif()
 
 stack_probe_target_field(Runs own_runs)
 stack_probe_target_field(Kernel own_kernel)
-if(NOT own_runs STREQUAL "qemu-user" OR own_kernel STREQUAL "-")
+# A native build for such a target (a Debian build daemon's) runs its
+# situations itself.
+if(NOT own_runs STREQUAL "qemu-user" OR own_kernel STREQUAL "-" OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
   return()
 endif()
 stack_probe_target_field(Target own_target)
