@@ -1,24 +1,63 @@
-# Tests that boot each target's own Debian 12 kernel under qemu-system and
-# run its release-built probe there (tests/kernels/boot.sh): one test per
-# target whose Kernel field in cmake/targets.txt names a kernel.
-if(NOT STACK_PROBE_KERNELS)
+# Tests that boot a target's own Debian 12 kernel under qemu-system and run
+# its probe there (tests/kernels/boot.sh), one test kernel_ARCH per target:
+#   - the kernels configuration (STACK_PROBE_KERNELS): every target whose
+#     Kernel field in cmake/targets.txt names a kernel, each from its own
+#     release build;
+#   - a target's own configuration, where its programs run under qemu-user
+#     and its Kernel field names a kernel: that target's, from the probe
+#     this build makes. qemu-user maps the stack itself, so the situations
+#     the kernel's runs hold (the held runs of tests/kernels/init that bear
+#     a situation's name) are left out of that build's own situations:
+#     STACK_PROBE_OWN_KERNEL_SITUATIONS lists them for the tests.
+include(${PROJECT_SOURCE_DIR}/cmake/targets.cmake)
+set(STACK_PROBE_OWN_KERNEL_SITUATIONS "")
+
+function(stack_probe_kernel_test target)
+  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Debian-Arch ${target}
+                  OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Kernel-Boot ${target}
+                  OUTPUT_VARIABLE boot OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Kernel-Qemu-Package ${target}
+                  OUTPUT_VARIABLE package OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE " .*" "" qemu "${boot}")
+  find_program(qemu_${arch} ${qemu} PATHS ENV PATH NO_DEFAULT_PATH NO_CACHE)
+  if(NOT qemu_${arch})
+    message(STATUS "kernel_${arch} will fail: ${qemu} is not installed (Debian package ${package}, "
+                   "sh tools/setup.sh test)")
+  endif()
+  add_test(NAME kernel_${arch}
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/kernels/boot.sh ${arch}
+                   ${CMAKE_CURRENT_BINARY_DIR}/kernels/${arch} ${ARGN})
+  # The boot itself is bounded by boot.sh; this leaves room for a release
+  # build and a first download.
+  set_tests_properties(kernel_${arch} PROPERTIES TIMEOUT 1200)
+endfunction()
+
+if(STACK_PROBE_KERNELS)
+  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Kernel
+                  OUTPUT_VARIABLE kernel_fields COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" kernel_fields "${kernel_fields}")
+  foreach(line IN LISTS kernel_fields)
+    if(line MATCHES "^([^ ]+) (.+)$" AND NOT CMAKE_MATCH_2 STREQUAL "-")
+      stack_probe_kernel_test(${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   return()
 endif()
 
-execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Kernel
-                OUTPUT_VARIABLE kernel_fields COMMAND_ERROR_IS_FATAL ANY)
-string(REPLACE "\n" ";" kernel_fields "${kernel_fields}")
-foreach(line IN LISTS kernel_fields)
-  if(NOT line MATCHES "^([^ ]+) (.+)$" OR CMAKE_MATCH_2 STREQUAL "-")
-    continue()
-  endif()
-  set(target ${CMAKE_MATCH_1})
-  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Debian-Arch ${target}
-                  OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  add_test(NAME kernel_${arch}
-           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/kernels/boot.sh ${arch}
-                   ${CMAKE_CURRENT_BINARY_DIR}/kernels/${arch})
-  # The boot itself is bounded by boot.sh; this leaves room for the
-  # release build and a first download.
-  set_tests_properties(kernel_${arch} PROPERTIES TIMEOUT 1200)
+stack_probe_target_field(Runs own_runs)
+stack_probe_target_field(Kernel own_kernel)
+# A native build for such a target (a Debian build daemon's) runs its
+# situations itself.
+if(NOT own_runs STREQUAL "qemu-user" OR own_kernel STREQUAL "-" OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  return()
+endif()
+stack_probe_target_field(Target own_target)
+stack_probe_kernel_test(${own_target} ${PROJECT_BINARY_DIR})
+file(READ ${PROJECT_SOURCE_DIR}/tests/kernels/init init)
+string(REGEX MATCHALL "(\n|; do )held [a-z0-9_]+ " held_runs "${init}")
+foreach(run IN LISTS held_runs)
+  string(REGEX REPLACE ".*held ([a-z0-9_]+) $" "\\1" name "${run}")
+  list(APPEND STACK_PROBE_OWN_KERNEL_SITUATIONS ${name})
 endforeach()
+list(REMOVE_DUPLICATES STACK_PROBE_OWN_KERNEL_SITUATIONS)

@@ -3,6 +3,7 @@
 // must print only whole lines in its formats, every line it prints must
 // reach the reader (or, where nothing can be read back, be attempted as one
 // write of its own), and the run must end at the fault.
+#include "kernel_situations.hpp"
 #include "platform/frame_pages.hpp"
 #include "platform/stack_reservation.hpp"
 #include "support/child_process.hpp"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <string_view>
 
 namespace {
 
@@ -131,6 +133,28 @@ std::vector<Situation> situations()
     return table;
 }
 
+// Whether a stack-limit situation is held elsewhere, under the target's own
+// kernel, where the emulator sizes the stack here.
+bool run_under_own_kernel(const Situation& situation)
+{
+    if (!situation.setup.stack_limit || !child_stack_sized_by_emulator()) {
+        return false;
+    }
+    for (const char* const* name = OWN_KERNEL_SITUATIONS; *name != nullptr; ++name) {
+        if (situation.name == std::string_view(*name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Situation> situations_run_here()
+{
+    std::vector<Situation> table = situations();
+    std::erase_if(table, run_under_own_kernel);
+    return table;
+}
+
 class ProbeSituation : public testing::TestWithParam<Situation> {};
 
 TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
@@ -188,7 +212,7 @@ TEST_P(ProbeSituation, KeepsItsFormatsAndEndsAtTheFault)
     EXPECT_GE(out.levels.size(), (situation.usable_stack - START_UP_SHARE) / step);
 }
 
-INSTANTIATE_TEST_SUITE_P(Situations, ProbeSituation, testing::ValuesIn(situations()),
+INSTANTIATE_TEST_SUITE_P(Situations, ProbeSituation, testing::ValuesIn(situations_run_here()),
                          [](const testing::TestParamInfo<Situation>& info) {
                              return info.param.name;
                          });

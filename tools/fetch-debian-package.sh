@@ -10,7 +10,8 @@
 # PREFIX-... (PREFIX being the metapackage's name up to its last "-") is
 # fetched instead, so that an update in the archive is followed. A .deb is
 # used only when its SHA256 is the one the archive's index gives it; a
-# partial download or unpacking is never taken for a whole one. The cache is
+# partial download or unpacking is never taken for a whole one; fetches of
+# one architecture into one cache run one at a time. The cache is
 # $STACK_PROBE_CACHE, or ~/.cache/stack-probe, under debian/.
 set -eu
 [ $# -ge 2 ] || { echo "usage: tools/fetch-debian-package.sh ARCH PACKAGE..." >&2; exit 2; }
@@ -22,6 +23,11 @@ mkdir -p "$lists/partial" "$cache/apt/archives/partial" "$cache/$arch"
 conf=$cache/apt/apt.conf
 status=$cache/apt/status
 [ -e "$status" ] || : >"$status"
+# One fetch of an architecture at a time: another one (a target's own
+# configuration and the kernels configuration both booting its kernel)
+# waits until this one is done, then finds everything in the cache.
+exec 9>"$cache/$arch.lock"
+flock 9
 
 fail() {
   echo "fetch-debian-package: $arch: $*" >&2

@@ -7,7 +7,11 @@
 # run's own figures (tests/predict_levels.awk), and all of a boot's runs to
 # one need of a level.
 #
-#   sh tests/kernels/boot.sh DEBIAN-ARCH WORK-DIR
+#   sh tests/kernels/boot.sh DEBIAN-ARCH WORK-DIR [BUILD-TREE]
+#
+# BUILD-TREE, where given, is a Release build of the target that already
+# holds its probe (a target's own configuration); without it the target's
+# release preset is built into WORK-DIR/release.
 #
 # The target is the one whose Debian-Arch field in cmake/targets.txt is
 # DEBIAN-ARCH; its Kernel field names the kernel's metapackage and its
@@ -18,8 +22,8 @@
 # as does one whose init stops early; either way the message names the
 # architecture and ends with the console's last lines.
 set -eu
-[ $# -eq 2 ] || { echo "usage: boot.sh DEBIAN-ARCH WORK-DIR" >&2; exit 2; }
-arch=$1 work=$2
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: boot.sh DEBIAN-ARCH WORK-DIR [BUILD-TREE]" >&2; exit 2; }
+arch=$1 work=$2 build=${3:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${KERNEL_TEST_SECONDS:-240}
 fail() {
@@ -31,18 +35,24 @@ target=$(sh "$root/tools/targets.sh" --where Debian-Arch "$arch" | head -n 1)
 kernel_package=$(sh "$root/tools/targets.sh" Kernel "$target")
 boot=$(sh "$root/tools/targets.sh" Kernel-Boot "$target")
 console=$(sh "$root/tools/targets.sh" Kernel-Console "$target")
+qemu_package=$(sh "$root/tools/targets.sh" Kernel-Qemu-Package "$target")
+qemu=${boot%% *}
+command -v "$qemu" >/dev/null ||
+  fail "$qemu is not installed; it comes with Debian's package $qemu_package (sh tools/setup.sh test)"
 
-# The target's release build: its NAME-release preset (the plain release
-# one for the build machine's own target), configured into a tree of this
-# test's own, so that no other configuration building that preset at the
-# same time shares it.
-preset=$target-release
-(cd "$root" && cmake --list-presets=configure) | grep -q "\"$preset\"" || preset=release
-build=$work/release
+# The target's release build, unless one is given: its NAME-release preset
+# (the plain release one for the build machine's own target), configured
+# into a tree of this test's own, so that no other configuration building
+# that preset at the same time shares it.
 mkdir -p "$work"
-(cd "$root" && cmake --preset "$preset" -B "$build" && cmake --build "$build" -j 2) \
-  >"$work/release-build.log" 2>&1 ||
-  fail "the release build ($preset) failed: $(tail -n 5 "$work/release-build.log")"
+if [ -z "$build" ]; then
+  preset=$target-release
+  (cd "$root" && cmake --list-presets=configure) | grep -q "\"$preset\"" || preset=release
+  build=$work/release
+  (cd "$root" && cmake --preset "$preset" -B "$build" && cmake --build "$build" -j 2) \
+    >"$work/release-build.log" 2>&1 ||
+    fail "the release build ($preset) failed: $(tail -n 5 "$work/release-build.log")"
+fi
 probe=$build/stack-probe
 cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
 [ -x "$probe" ] && [ -n "$cxx" ] || fail "no probe or compiler in $build"

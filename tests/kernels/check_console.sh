@@ -29,6 +29,8 @@ for dir in "$runs"/*; do
   : >>"$dir/output"
   # What a situation sets, as the probe must then have set its limit.
   case $name in
+  *-soft_limit_above_under_a_finite_hard_one) want="limit 1048576 8388608" ;;
+  *-hard_limit_half) want="limit 524288 524288" ;;
   *-hard_limit_quarter) want="limit 262144 262144" ;;
   *-hard_limit_three_quarters) want="limit 786432 786432" ;;
   *) want="limit 1048576 unlimited" ;;
