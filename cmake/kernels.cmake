@@ -4,8 +4,8 @@
 #     Kernel field in cmake/targets.txt names a kernel, each from its own
 #     release build;
 #   - a target's own configuration, where its programs run under qemu-user
-#     and its Kernel field names a kernel: that target's, from the probe
-#     this build makes. qemu-user maps the stack itself, so the situations
+#     and the list names a kernel of its architecture (a clang twin's is its
+#     gcc twin's): that architecture's, from the probe this build makes. qemu-user maps the stack itself, so the situations
 #     the kernel's runs hold (the held runs of tests/kernels/init that bear
 #     a situation's name) are left out of that build's own situations:
 #     STACK_PROBE_OWN_KERNEL_SITUATIONS lists them for the tests.
@@ -46,14 +46,30 @@ if(STACK_PROBE_KERNELS)
 endif()
 
 stack_probe_target_field(Runs own_runs)
-stack_probe_target_field(Kernel own_kernel)
+stack_probe_target_field(Debian-Arch own_arch)
 # A native build for such a target (a Debian build daemon's) runs its
 # situations itself.
-if(NOT own_runs STREQUAL "qemu-user" OR own_kernel STREQUAL "-" OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
+if(NOT own_runs STREQUAL "qemu-user" OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
   return()
 endif()
-stack_probe_target_field(Target own_target)
-stack_probe_kernel_test(${own_target} ${PROJECT_BINARY_DIR})
+# The kernel of this build's architecture: the one the paragraph of that
+# architecture names (a clang twin's is its gcc twin's).
+execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh --where Debian-Arch ${own_arch}
+                OUTPUT_VARIABLE same_arch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" same_arch "${same_arch}")
+set(kernel_target "")
+foreach(candidate IN LISTS same_arch)
+  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Kernel ${candidate}
+                  OUTPUT_VARIABLE candidate_kernel OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(candidate_kernel AND NOT candidate_kernel STREQUAL "-")
+    set(kernel_target ${candidate})
+    break()
+  endif()
+endforeach()
+if(NOT kernel_target)
+  return()
+endif()
+stack_probe_kernel_test(${kernel_target} ${PROJECT_BINARY_DIR})
 file(READ ${PROJECT_SOURCE_DIR}/tests/kernels/init init)
 string(REGEX MATCHALL "(\n|; do )held [a-z0-9_]+ " held_runs "${init}")
 foreach(run IN LISTS held_runs)

@@ -56,6 +56,14 @@ fi
 probe=$build/stack-probe
 cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
 [ -x "$probe" ] && [ -n "$cxx" ] || fail "no probe or compiler in $build"
+# clang over the target's GNU toolchain links the target's own libraries;
+# they are found through that toolchain's compiler, since clang itself
+# looks in the build machine's multiarch folders first.
+compiler_id=$(sed -n 's/^set(CMAKE_CXX_COMPILER_ID "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+triple=$(sed -n 's/^set(CMAKE_CXX_LIBRARY_ARCHITECTURE "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+if [ "$compiler_id" = Clang ] && [ -n "$triple" ]; then
+  cxx=$(command -v "$triple-g++") || fail "$triple-g++, whose libraries the clang build links, is not installed"
+fi
 
 trees=$("$root/tools/fetch-debian-package.sh" "$arch" "$kernel_package^" busybox-static) ||
   fail "fetching $kernel_package^ and busybox-static failed"
