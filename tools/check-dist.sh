@@ -267,8 +267,8 @@ done
 # rpmlint: no error but no-signature anywhere; in the RPM recipe and what rpmbuild
 # made of it (the SRPM and the build machine's RPM) no warning but those the
 # recipe's comments explain.
-spec=$root/packaging/stack-probe.spec
-explained=$(sed -nE 's/^# rpmlint warns ([a-z-]+):.*/\1/p' "$spec")
+recipe=$root/packaging/stack-probe.spec
+explained=$(sed -nE 's/^# rpmlint warns ([a-z-]+):.*/\1/p' "$recipe")
 srpm=$(ls -- *.src.rpm 2>/dev/null)
 [ -n "$srpm" ] || fail "no source RPM"
 for rpm_file in "${rpms[@]}"; do
@@ -292,7 +292,7 @@ for rpm_file in "${rpms[@]}"; do
   fi
 done
 native_rpm=$(ls -- *."$(uname -m)".rpm 2>/dev/null)
-report=$(rpmlint -c "$root/packaging/rpmlint.toml" $srpm $native_rpm "$spec" 2>&1)
+report=$(rpmlint -c "$root/packaging/rpmlint.toml" $srpm $native_rpm "$recipe" 2>&1)
 echo "$report"
 unexplained=$(grep -E ': [EW]: ' <<<"$report" | grep -vE ': E: no-signature$' |
   grep -vE ": W: ($(tr '\n' '|' <<<"$explained" | sed 's/|$//'))( |$)")
