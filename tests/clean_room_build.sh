@@ -35,8 +35,12 @@ root_dir=$(cd -P "$(dirname "$0")/.." && pwd)
 # Everything below runs in a mount namespace of its own: what it mounts is
 # gone when it ends, whatever way it ends.
 if [ -z "${CLEAN_ROOM_INSIDE:-}" ]; then
-  exec unshare --mount --propagation private env CLEAN_ROOM_INSIDE=1 bash "$0" "$@"
+  exec unshare --mount --propagation unchanged env CLEAN_ROOM_INSIDE=1 bash "$0" "$@"
 fi
+# Nothing mounted here reaches the machine's own namespace: / made private,
+# or, where / is no mount point (inside a chroot), the root folder below.
+root_is_private=0
+mount --make-rprivate / 2>/dev/null && root_is_private=1
 dsc=$(realpath "$1")
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
@@ -60,8 +64,13 @@ fi
 flock -u 9
 
 root=$(mktemp -d "$cache/root.XXXXXX")
+if [ "$root_is_private" -eq 0 ]; then
+  mount --bind "$root" "$root"
+  mount --make-private "$root"
+fi
 cleanup() {
   umount -R "$root/var/cache/apt/archives" "$root/dev" "$root/sys" "$root/proc" 2>/dev/null || true
+  [ "$root_is_private" -eq 1 ] || umount "$root" 2>/dev/null || true
   if findmnt -rn -o TARGET | grep -q "^$root/"; then
     echo "clean-room: something is still mounted under $root; left in place" >&2
     return
