@@ -42,6 +42,9 @@ if(STACK_PROBE_KERNELS)
       stack_probe_kernel_test(${CMAKE_MATCH_1})
     endif()
   endforeach()
+  add_test(NAME kernel_boot_ends_at_the_last_line
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/kernels/check_console_until_done.sh
+                   ${PROJECT_SOURCE_DIR}/tests/kernels/console_until_done.sh)
   return()
 endif()
 

@@ -18,9 +18,9 @@
 # Kernel-Boot field the qemu-system command line (@KERNEL@ standing for the
 # unpacked kernel package) and the kernel's console. Kernel and busybox are
 # fetched by tools/fetch-debian-package.sh into the cache outside the build
-# trees. A boot that does not finish in $KERNEL_TEST_SECONDS (240) fails,
-# as does one whose init stops early; either way the message names the
-# architecture and ends with the console's last lines.
+# trees. A boot whose init has not finished its runs in $KERNEL_TEST_SECONDS
+# (240) fails, as does one whose init stops early; either way the message
+# names the architecture and ends with the console's last lines.
 set -eu
 [ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: boot.sh DEBIAN-ARCH WORK-DIR [BUILD-TREE]" >&2; exit 2; }
 arch=$1 work=$2 build=${3:-}
@@ -95,15 +95,17 @@ mkdir -p "$tree$(dirname "$interpreter")"
 cp "$(library "$(basename "$interpreter")")" "$tree$interpreter"
 (cd "$tree" && find . | LC_ALL=C sort | cpio -o -H newc --quiet | gzip -1) >"$work/initramfs.gz"
 
-# The boot, bounded in time; the console into a file.
+# The boot, bounded in time and over once the init has said its last line;
+# the console into a file.
 log=$work/console.log
 set -- $(echo "$boot" | sed "s|@KERNEL@|$kernel_tree|g")
 status=0
-timeout -k 5 "$seconds" "$@" -nographic -no-reboot -nodefaults -serial stdio -nic none \
+sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \
+  "$@" -nographic -no-reboot -nodefaults -serial stdio -nic none \
   -kernel "$image" -initrd "$work/initramfs.gz" \
-  -append "console=$console panic=-1 quiet rdinit=/init" </dev/null >"$log" 2>&1 || status=$?
+  -append "console=$console panic=-1 quiet rdinit=/init" || status=$?
 last_lines() { tr -d '\r' <"$log" | grep -v '^kernel-output: ' | tail -n 30 | sed 's/^/    /'; }
-[ "$status" -ne 124 ] || fail "the boot did not finish in $seconds s; the console's last lines:
+[ "$status" -ne 124 ] || fail "the init did not finish its runs in $seconds s; the console's last lines:
 $(last_lines)"
 done_line=$(tr -d '\r' <"$log" | sed -n 's/.*kernel-test: \([0-9]*\) runs done$/\1/p')
 [ -n "$done_line" ] || fail "the init stopped before its last run (qemu's status $status); the console's last lines:

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Holds tests/kernels/console_until_done.sh to its word with stand-ins for a
+# boot: one that hangs after the init's last line is stopped at once and
+# counts as done; one that hangs before it is stopped when its time is up
+# (124); one that ends early keeps its own status; none outlives the run.
+#   check_console_until_done.sh CONSOLE_UNTIL_DONE
+set -u
+helper=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# name | seconds | the stand-in's script | status wanted | at most seconds taken
+while IFS='|' read -r name seconds script wanted most; do
+  [ -n "$name" ] || continue
+  started=$(date +%s)
+  status=0
+  sh "$helper" "$seconds" "$work/$name.log" sh -c "echo \$\$ >'$work/$name.pid'; $script" || status=$?
+  taken=$(($(date +%s) - started))
+  if [ "$status" -ne "$wanted" ]; then
+    echo "$name: status $status, not $wanted; its console: $(cat "$work/$name.log")"
+    failed=1
+  fi
+  if [ "$taken" -gt "$most" ]; then
+    echo "$name: took $taken s, more than $most"
+    failed=1
+  fi
+  if kill -0 "$(cat "$work/$name.pid")" 2>/dev/null; then
+    echo "$name: the stand-in still runs after the helper ended"
+    failed=1
+  fi
+done <<'CASES'
+hangs_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exec sleep 60|0|5
+ends_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exit 0|0|5
+hangs_before_it|2|echo 'kernel-run: begin plain'; exec sleep 60|124|6
+ends_before_it|60|echo 'kernel-run: begin plain'; exit 3|3|5
+ends_without_a_word|60|exit 0|0|5
+CASES
+exit $failed

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs a boot (COMMAND, qemu-system) with its console into LOG until the
+# init's last line, "kernel-test: N runs done", is there, and no longer:
+# what the machine does after that line (the init's sync and reboot, which
+# now and then never end on an emulated board) cannot change a result.
+#
+#   sh tests/kernels/console_until_done.sh SECONDS LOG COMMAND...
+#
+# Exits 0 once LOG holds that line (COMMAND stopped if still running);
+# otherwise COMMAND's own status when it ends, or 124 when it is still
+# running after SECONDS (it is then stopped, as timeout(1) stops it).
+set -u
+[ $# -ge 3 ] || { echo "usage: console_until_done.sh SECONDS LOG COMMAND..." >&2; exit 2; }
+seconds=$1 log=$2
+shift 2
+done_line='kernel-test: [0-9]* runs done'
+
+timeout -k 5 "$seconds" "$@" </dev/null >"$log" 2>&1 &
+pid=$!
+while kill -0 "$pid" 2>/dev/null; do
+  if grep -q "$done_line" "$log"; then
+    # timeout passes the signal on to the whole boot.
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+    exit 0
+  fi
+  sleep 0.5
+done
+status=0
+wait "$pid" || status=$?
+grep -q "$done_line" "$log" && exit 0
+exit "$status"
