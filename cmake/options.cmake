@@ -4,7 +4,9 @@
 
 # Settings a toolchain file may give for its target (plain variables; see
 # cmake/toolchains/). Each is the default of an option below or a fact of
-# the target.
+# the target. A native build on the machine of a target that has a
+# toolchain file takes the target's facts from that file
+# (cmake/native_target_facts.cmake).
 #   STACK_PROBE_TARGET_FRAME_FLAGS      (none) flags the levels' frames need here
 #                                       beside -fstack-clash-protection
 #   STACK_PROBE_TARGET_COMPILER_PROBES  OFF: ON where the compiler probes every

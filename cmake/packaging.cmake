@@ -56,46 +56,28 @@ if(WIN32)
   return()
 endif()
 
-# The Debian architecture of what the build targets, as dpkg names it: from
-# the compiler's target where it is set (clang's --target), else from the
-# target's library folder that CMake found (aarch64-linux-gnu), else from
-# the compiler's own default target; never the build machine's. Without
-# dpkg there is only the tarball.
-find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
-if(NOT DPKG_ARCHITECTURE_PROGRAM)
+# The Debian architecture (cmake/debian_arch.cmake); without dpkg there is
+# only the tarball.
+if(NOT stack_probe_debian_arch)
   message(STATUS "No dpkg-architecture (Debian: dpkg-dev): cpack makes a tarball only")
   set(CPACK_GENERATOR TGZ)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
   include(CPack)
   return()
 endif()
-if(CMAKE_CXX_COMPILER_TARGET)
-  set(target_triplet ${CMAKE_CXX_COMPILER_TARGET})
-elseif(CMAKE_LIBRARY_ARCHITECTURE)
-  set(target_triplet ${CMAKE_LIBRARY_ARCHITECTURE})
-else()
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
-                  OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE)
-endif()
-execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet} -qDEB_HOST_ARCH
-                OUTPUT_VARIABLE STACK_PROBE_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                ERROR_QUIET RESULT_VARIABLE arch_status)
-if(NOT arch_status EQUAL 0 OR NOT STACK_PROBE_DEBIAN_ARCH)
-  message(FATAL_ERROR "dpkg-architecture (Debian: dpkg-dev) knows no architecture for ${target_triplet}")
-endif()
 # An RPM is made for the architectures Fedora builds for, under RPM's names.
 set(rpm_arches amd64=x86_64 arm64=aarch64 ppc64el=ppc64le s390x=s390x)
-list(FILTER rpm_arches INCLUDE REGEX "^${STACK_PROBE_DEBIAN_ARCH}=")
+list(FILTER rpm_arches INCLUDE REGEX "^${stack_probe_debian_arch}=")
 string(REGEX REPLACE "^.*=" "" STACK_PROBE_RPM_ARCH "${rpm_arches}")
 
 set(CPACK_GENERATOR DEB)
 if(STACK_PROBE_RPM_ARCH)
   list(APPEND CPACK_GENERATOR RPM)
 endif()
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${STACK_PROBE_DEBIAN_ARCH})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${stack_probe_debian_arch})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${STACK_PROBE_DEBIAN_ARCH})
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${stack_probe_debian_arch})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STACK_PROBE_BINARY_DIR ${PROJECT_BINARY_DIR})

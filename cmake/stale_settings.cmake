@@ -60,6 +60,8 @@ if(DEFINED CACHE{stack_probe_tree_settings} AND NOT now STREQUAL stack_probe_tre
   endforeach()
   if(CMAKE_TOOLCHAIN_FILE)
     set(file "${CMAKE_TOOLCHAIN_FILE} (or a file it includes)")
+  elseif(stack_probe_facts_file)
+    set(file "${stack_probe_facts_file} (or a file it includes), or ${PROJECT_SOURCE_DIR}/cmake/options.cmake,")
   else()
     set(file "${PROJECT_SOURCE_DIR}/cmake/options.cmake")
   endif()

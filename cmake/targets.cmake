@@ -1,10 +1,11 @@
 # This build's paragraph of the list of targets (cmake/targets.txt): over a
 # toolchain file, the one whose toolchain file and compiler this build uses;
 # with none, the build machine's own: the target of its Debian architecture
-# (STACK_PROBE_DEBIAN_ARCH, where known) that is built natively, else the
-# released one of that architecture, so that a native build on another
-# machine than the list's native one (a Debian build daemon's) is taken for
-# its own target; where the architecture is not known, the native one.
+# (stack_probe_debian_arch, cmake/debian_arch.cmake, where known) that is
+# built natively, else the released one of that architecture, so that a
+# native build on another machine than the list's native one (a Debian
+# build daemon's) is taken for its own target; where the architecture is
+# not known, the native one.
 #
 # stack_probe_target_field(FIELD VARIABLE) sets VARIABLE to the value of
 # FIELD in that paragraph, and stops naming the toolchain file where no
@@ -34,11 +35,11 @@ function(stack_probe_target_field field variable)
           set(${variable} "${value_${field}}" PARENT_SCOPE)
           return()
         endif()
-      elseif(NOT STACK_PROBE_DEBIAN_ARCH OR value_Debian-Arch STREQUAL STACK_PROBE_DEBIAN_ARCH)
+      elseif(NOT stack_probe_debian_arch OR value_Debian-Arch STREQUAL stack_probe_debian_arch)
         if(value_Toolchain STREQUAL native)
           set(${variable} "${value_${field}}" PARENT_SCOPE)
           return()
-        elseif(STACK_PROBE_DEBIAN_ARCH AND NOT value_Release STREQUAL none AND NOT DEFINED released)
+        elseif(stack_probe_debian_arch AND NOT value_Release STREQUAL none AND NOT DEFINED released)
           set(released "${value_${field}}")
         endif()
       endif()
@@ -53,7 +54,7 @@ function(stack_probe_target_field field variable)
     return()
   endif()
   if(NOT compiler)
-    set(compiler "the build machine's compiler for ${STACK_PROBE_DEBIAN_ARCH}")
+    set(compiler "the build machine's compiler for ${stack_probe_debian_arch}")
   endif()
   message(FATAL_ERROR "No target of cmake/targets.txt is built with the toolchain file ${toolchain} "
                       "and ${compiler}: add its paragraph (docs/targets.md, \"Adding a target\")")

@@ -1,7 +1,10 @@
 # What the toolchain files beside this one share. Each says what its target
 # is: its triple, where its libraries lie, what runs its programs here for
 # the tests, and the facts of the target listed in cmake/options.cmake. The
-# compiler is a layer over it (STACK_PROBE_COMPILER, below).
+# compiler is a layer over it (STACK_PROBE_COMPILER, below). A native build
+# on the target's own machine reads the file for those facts alone
+# (cmake/native_target_facts.cmake): with STACK_PROBE_TARGET_FACTS_ONLY set,
+# the macros below set up no compiler, system or emulator.
 
 # Finds PROGRAM into VARIABLE, or stops naming the Debian package PACKAGE
 # that provides it. Every package asked for is kept in the global property
@@ -92,15 +95,17 @@ endmacro()
 # cache, beside its own loader of another version, and the programs crash
 # or hang. Without an emulator, the programs run natively.
 macro(stack_probe_linux_target processor triple)
-  string(REPLACE "_" "-" _stack_probe_package g++-${triple})
-  set(_stack_probe_clang_too " or clang")
-  stack_probe_cross_target(Linux ${processor} ${triple} "" ${_stack_probe_package})
-  if(${ARGC} GREATER 2)
-    stack_probe_require_emulator(${ARGV2} qemu-user)
-    if(STACK_PROBE_EMULATOR)
-      set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_EMULATOR} -L /usr/${triple}
-        -E LD_LIBRARY_PATH=/usr/${triple}/lib)
-      set(STACK_PROBE_TARGET_EMULATOR_STACK -s)
+  if(NOT STACK_PROBE_TARGET_FACTS_ONLY)
+    string(REPLACE "_" "-" _stack_probe_package g++-${triple})
+    set(_stack_probe_clang_too " or clang")
+    stack_probe_cross_target(Linux ${processor} ${triple} "" ${_stack_probe_package})
+    if(${ARGC} GREATER 2)
+      stack_probe_require_emulator(${ARGV2} qemu-user)
+      if(STACK_PROBE_EMULATOR)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${STACK_PROBE_EMULATOR} -L /usr/${triple}
+          -E LD_LIBRARY_PATH=/usr/${triple}/lib)
+        set(STACK_PROBE_TARGET_EMULATOR_STACK -s)
+      endif()
     endif()
   endif()
 endmacro()
