@@ -41,19 +41,29 @@ case_of unknown_in_a_toolchain_file 1 "STACK_PROBE_TARGET_NO_SUCH_SETTING is not
   -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake"
 # The stack size: a whole number of bytes within the target's range, else a
 # stop that names the variable, the value and the range.
-range="give a whole number of bytes from 65536 to 140737488355328 for this target"
+# The most is half the address space of a 32-bit target, and 128 TiB (half
+# of 48-bit addresses) on a 64-bit one: the width is that of the compiler
+# these configurations use.
+pointer=$(${CXX:-c++} -dM -E -x c++ /dev/null | sed -n 's/^#define __SIZEOF_POINTER__ //p')
+case $pointer in
+4) most=2147483648 ;;
+8) most=140737488355328 ;;
+*) echo "FAIL the compiler ${CXX:-c++} gives no pointer size of 4 or 8 bytes ('$pointer')"; exit 1 ;;
+esac
+range="give a whole number of bytes from 65536 to $most for this target"
 while read -r name value; do
   case_of "reservation_$name" 1 "STACK_PROBE_RESERVATION is \"$value\": $range" "" -DSTACK_PROBE_RESERVATION="$value"
-done <<'EOF2'
+done <<EOF2
 with_a_unit 2M
 zero 0
 below_the_least 65535
-above_the_most 140737488355329
+above_the_most $((most + 1))
 with_a_leading_zero 01048576
 in_floating_point 1e6
 EOF2
 case_of reservation_the_least 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=65536
 case_of reservation_of_8_mib 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=8388608
+case_of reservation_the_most 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION="$most"
 case_of option_with_the_tests_off 0 "" "Manually-specified variables were not used" \
   -DSTACK_PROBE_CHECKS=ON -DSTACK_PROBE_WERROR=ON
 exit "$failed"

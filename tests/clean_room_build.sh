@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds a Debian source package the way Debian's build daemons build it, and
 # runs its autopkgtest against the package it built:
-# - a fresh Debian 12 root, unpacked for this run from a base that
-#   mmdebstrap --variant=buildd makes (essential, apt and build-essential
-#   only), kept in the cache folder;
+# - a fresh Debian 12 root of ARCH (by default the machine's own; another
+#   one whose programs this machine's kernel runs itself, as i386 on
+#   amd64, is a native build of that architecture, as i386's build daemons
+#   make it), unpacked for this run from a base that mmdebstrap
+#   --variant=buildd makes (essential, apt and build-essential only), kept
+#   in the cache folder;
 # - in it, apt-get build-dep of the unpacked source package installs its
 #   Build-Depends and nothing else, and dpkg-buildpackage -us -uc builds it
 #   as an ordinary user, with its tests, under debian/rules' own hardening;
@@ -17,14 +20,14 @@
 # end. Its build log, .changes, .deb and autopkgtest's report are copied to
 # OUT_DIR.
 #
-#   bash tests/clean_room_build.sh DSC OUT_DIR    (as root)
+#   bash tests/clean_room_build.sh DSC OUT_DIR [ARCH]    (as root)
 #
 # The cache folder is $STACK_PROBE_CLEAN_ROOM_CACHE, by default
 # ~/.cache/stack-probe/clean-room: the base (remade when a week old) and the
 # downloaded .deb files, shared by the runs, one at a time making the base
 # or running apt.
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: bash tests/clean_room_build.sh DSC OUT_DIR" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: bash tests/clean_room_build.sh DSC OUT_DIR [ARCH]" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "FAIL: the clean-room build runs as root (it makes and enters a Debian root)"; exit 1; }
 for tool in mmdebstrap:mmdebstrap lintian:lintian blhc:blhc unshare:util-linux; do
   command -v "${tool%%:*}" >/dev/null ||
@@ -44,6 +47,7 @@ mount --make-rprivate / 2>/dev/null && root_is_private=1
 dsc=$(realpath "$1")
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
+arch=${3:-$(dpkg --print-architecture)}
 cache=${STACK_PROBE_CLEAN_ROOM_CACHE:-${HOME:-/root}/.cache/stack-probe/clean-room}
 mkdir -p "$cache/archives/partial"
 started=$SECONDS
@@ -51,15 +55,16 @@ phase() { echo "clean-room: $* ($((SECONDS - started)) s)"; }
 
 # The base: remade when missing or older than a week, so that a build sees
 # the archive's current packages.
-base=$cache/bookworm-buildd.tar
+base=$cache/bookworm-buildd-$arch.tar
 exec 9>"$cache/lock"
 flock 9
 if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
-  phase "making the base with mmdebstrap --variant=buildd"
-  rm -f "$cache/base.tmp.tar"
-  mmdebstrap --variant=buildd --format=tar bookworm "$cache/base.tmp.tar" >"$cache/mmdebstrap.log" 2>&1 ||
-    { tail -n 20 "$cache/mmdebstrap.log"; echo "FAIL: mmdebstrap"; exit 1; }
-  mv "$cache/base.tmp.tar" "$base"
+  phase "making the $arch base with mmdebstrap --variant=buildd"
+  rm -f "$base.tmp"
+  mmdebstrap --variant=buildd --architectures="$arch" --format=tar bookworm "$base.tmp" \
+    >"$cache/mmdebstrap-$arch.log" 2>&1 ||
+    { tail -n 20 "$cache/mmdebstrap-$arch.log"; echo "FAIL: mmdebstrap of $arch"; exit 1; }
+  mv "$base.tmp" "$base"
 fi
 flock -u 9
 
@@ -145,7 +150,7 @@ fail() {
 }
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$log"
-  echo "FAIL: dpkg-buildpackage of $source_name in the clean root (status $status; the log is $log)"
+  echo "FAIL: dpkg-buildpackage of $source_name in the clean $arch root (status $status; the log is $log)"
   exit 1
 fi
 # The tests ran, every one passed, and none was skipped.
@@ -153,11 +158,15 @@ summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$l
 echo "clean-room: ${summary:-no test summary}"
 [[ $summary == "100% tests passed, 0 tests failed out of "[1-9]* ]] || fail "the package build did not run its tests, or not all passed"
 skipped=$(grep -E '\((Skipped|Not Run|Disabled)\)$|\[  SKIPPED \]' "$log" || true)
-[ -z "$skipped" ] || fail "tests did not run in the clean root:
+[ -z "$skipped" ] || fail "tests did not run in the clean $arch root:
 $skipped"
 
 changes=$(find "$root/build" -maxdepth 1 -name '*.changes' | head -n 1)
 cp "$root"/build/*.deb "$changes" "$out/"
+for deb in "$root"/build/*.deb; do
+  built_for=$(dpkg-deb -f "$deb" Architecture)
+  [ "$built_for" = "$arch" ] || fail "$(basename "$deb") is for $built_for, not for the root's $arch"
+done
 phase "lintian and the build log's checks"
 lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 || {
   grep -v '^running with root privileges' "$out/lintian.log"
