@@ -27,7 +27,7 @@ set_tests_properties(release_artefacts_clean_room PROPERTIES FIXTURES_REQUIRED r
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE machine_arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh --where Runs native
-                OUTPUT_VARIABLE native_targets COMMAND_ERROR_IS_FATAL ANY)
+                OUTPUT_VARIABLE native_targets OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" native_targets "${native_targets}")
 foreach(target IN LISTS native_targets)
   execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Debian-Arch ${target}
