@@ -114,6 +114,14 @@ in_root() {
   chroot "${as_user[@]}" "$root" /usr/bin/env -i HOME=/build PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -c "cd /build && $1" 9>&-
 }
+# apt_in_root COMMAND: in_root, while no other run uses the downloads.
+apt_in_root() {
+  local status=0
+  flock 9
+  in_root "$1" || status=$?
+  flock -u 9
+  return "$status"
+}
 mkdir "$root/build"
 in_root 'useradd -d /build -M builder && chown builder:builder /build'
 # The source package: the .dsc and the files it lists.
@@ -123,16 +131,8 @@ done
 in_root "chown -R builder:builder /build"
 source_name=$(basename "$dsc")
 
-# apt_in_root COMMAND: in_root, while no other run uses the downloads.
-apt_in_root() {
-  local status=0
-  flock 9
-  in_root "$1" || status=$?
-  flock -u 9
-  return "$status"
-}
 phase "apt-get update"
-in_root 'apt-get -q update' >"$out/apt.log" 2>&1 || { tail -n 20 "$out/apt.log"; echo "FAIL: apt-get update in the root"; exit 1; }
+apt_in_root 'apt-get -q update' >"$out/apt.log" 2>&1 || { tail -n 20 "$out/apt.log"; echo "FAIL: apt-get update in the root"; exit 1; }
 in_root --user "dpkg-source -x $source_name source" >>"$out/apt.log" 2>&1 ||
   { tail -n 20 "$out/apt.log"; echo "FAIL: dpkg-source -x $source_name"; exit 1; }
 phase "apt-get build-dep"
