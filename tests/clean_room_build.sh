@@ -178,8 +178,9 @@ phase "autopkgtest (null back end, in the root)"
 apt_in_root 'apt-get -q -y install autopkgtest' >"$out/autopkgtest-install.log" 2>&1 ||
   { tail -n 20 "$out/autopkgtest-install.log"; echo "FAIL: installing autopkgtest in the root"; exit 1; }
 deb=$(cd "$root/build" && ls stack-probe_*.deb | grep -v dbgsym | head -n 1)
+# autopkgtest installs the tests' dependencies with apt itself.
 status=0
-in_root "autopkgtest --output-dir /build/autopkgtest-out ./$deb ./source -- null" >"$out/autopkgtest.log" 2>&1 || status=$?
+apt_in_root "autopkgtest --output-dir /build/autopkgtest-out ./$deb ./source -- null" >"$out/autopkgtest.log" 2>&1 || status=$?
 cp "$root/build/autopkgtest-out/summary" "$out/autopkgtest-summary" 2>/dev/null || true
 echo "clean-room: autopkgtest (status $status):"
 sed 's/^/    /' "$out/autopkgtest-summary" 2>/dev/null || true
