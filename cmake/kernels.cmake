@@ -2,7 +2,8 @@
 # its probe there (tests/kernels/boot.sh), one test kernel_ARCH per target:
 #   - the kernels configuration (STACK_PROBE_KERNELS): every target whose
 #     Kernel field in cmake/targets.txt names a kernel, each from its own
-#     release build;
+#     release build, and after them all kernel_table_holds_the_runs, the
+#     table of docs/targets.md against their runs;
 #   - a target's own configuration, where its programs run under qemu-user
 #     and the list names a kernel of its architecture (a clang twin's is its
 #     gcc twin's): that architecture's, from the probe this build makes. qemu-user maps the stack itself, so the situations
@@ -31,6 +32,9 @@ function(stack_probe_kernel_test target)
   # The boot itself is bounded by boot.sh; this leaves room for a release
   # build and a first download.
   set_tests_properties(kernel_${arch} PROPERTIES TIMEOUT 1200)
+  if(STACK_PROBE_KERNELS)
+    set_tests_properties(kernel_${arch} PROPERTIES FIXTURES_SETUP kernel_boots)
+  endif()
 endfunction()
 
 if(STACK_PROBE_KERNELS)
@@ -42,6 +46,12 @@ if(STACK_PROBE_KERNELS)
       stack_probe_kernel_test(${CMAKE_MATCH_1})
     endif()
   endforeach()
+  # The table of docs/targets.md against the runs of every boot above, once
+  # they are all done.
+  add_test(NAME kernel_table_holds_the_runs
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/kernels/check_table.sh ${CMAKE_CURRENT_BINARY_DIR}/kernels
+                   ${PROJECT_SOURCE_DIR}/docs/targets.md)
+  set_tests_properties(kernel_table_holds_the_runs PROPERTIES FIXTURES_REQUIRED kernel_boots)
   add_test(NAME kernel_boot_ends_at_the_last_line
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/kernels/check_console_until_done.sh
                    ${PROJECT_SOURCE_DIR}/tests/kernels/console_until_done.sh)

@@ -96,8 +96,10 @@ cp "$(library "$(basename "$interpreter")")" "$tree$interpreter"
 (cd "$tree" && find . | LC_ALL=C sort | cpio -o -H newc --quiet | gzip -1) >"$work/initramfs.gz"
 
 # The boot, bounded in time and over once the init has said its last line;
-# the console into a file.
+# the console into a file, emptied first: a boot stopped before it wrote
+# any must not be read from an earlier boot's.
 log=$work/console.log
+: >"$log"
 set -- $(echo "$boot" | sed "s|@KERNEL@|$kernel_tree|g")
 status=0
 sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \

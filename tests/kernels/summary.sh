@@ -1,29 +1,101 @@
 #!/bin/sh
-# Prints, as a Markdown table, what the kernels configuration's last runs
-# showed for each architecture: the kernel, the page size, the permissions
-# of [stack], and the levels each situation reached (several runs of one
-# situation: each count seen, with how many runs showed it, the most
-# frequent first).
+# Prints, as a Markdown table, what the kernels configuration's runs show
+# for each architecture: its kernel, the page size and the permissions of
+# [stack], and for each situation the level counts its runs can reach. The
+# kernel is named by the package of its flavour, as the booted kernel gives
+# it (6.1.0-59-amd64: linux-image-amd64, the metapackage cmake/targets.txt
+# names), not by its version, which changes with every update of Debian's
+# kernels.
 #
-#   sh tests/kernels/summary.sh [WORK-DIR]   (build/kernels/kernels)
+#   sh tests/kernels/summary.sh [--runs] [WORK-DIR...]   (build/kernels/kernels)
+#
+# A WORK-DIR holds one folder per architecture, each with the runs of one
+# boot (tests/kernels/boot.sh); the runs of an architecture in several
+# WORK-DIRs are taken together. The kernel places the stack's contents at a
+# random offset below the top of [stack], so a count is not one run's: it is
+# every count tests/predict_levels.awk predicts for level 0 anywhere within
+# one page of where each run of the situation had it (the offsets that
+# page's randomness allows, given all those runs), or anywhere between the
+# runs where they lie more than a page apart. Several counts read "18 or 19".
+#
+# With --runs it prints instead what each run showed, one line
+# "ARCH|COLUMN|VALUE" per run and column, after the table's heading line.
 set -eu
-work=${1:-build/kernels/kernels}
-echo "| arch | kernel | page | [stack] | plain | soft limits 512 KiB to unlimited | ulimit -s 512 | ulimit -s 256 | ulimit -s 768 | env -i | 400 kB environment | 1.97 MB environment |"
-echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
-for dir in "$work"/*/runs; do
-  arch=${dir%/runs}
-  arch=${arch##*/}
-  kernel=$(tr -d '\r' <"$dir/../console.log" | sed -n 's/.*kernel-test: \([^ ]*\) [^ ]*$/\1/p' | head -n 1)
-  first=$(ls -d "$dir"/*-plain | head -n 1)
-  page=$(sed -n 's/^page //p' "$first/figures")
-  permissions=$(sed -n 's/^permissions //p' "$first/figures")
-  levels() { # the level counts of the runs named like $1
-    for run in "$dir"/*-$1; do grep -c '^Iteration' "$run/output" || :; done |
-      sort | uniq -c | sort -k1,1nr -k2,2nr | awk '{ all[NR] = $2 " ×" $1; one = $2 }
-        END { if (NR == 1) printf "%s", one; else for (i = 1; i <= NR; i++) printf "%s%s", (i > 1 ? ", " : ""), all[i] }'
-  }
-  printf '| %s | %s | %d KiB | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$arch" "$kernel" \
-    $((page / 1024)) "$permissions" "$(levels plain)" "$(levels 'soft_limit_*')" \
-    "$(levels hard_limit_half)" "$(levels hard_limit_quarter)" "$(levels hard_limit_three_quarters)" \
-    "$(levels environment_none)" "$(levels environment_400kb)" "$(levels environment_largest)"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+mode=table
+[ "${1:-}" != --runs ] || { mode=runs; shift; }
+[ $# -gt 0 ] || set -- build/kernels/kernels
+
+# The situations of each column, as the init names its runs.
+columns='plain|plain
+soft limits 512 KiB to unlimited|soft_limit_*
+ulimit -s 512|hard_limit_half
+ulimit -s 256|hard_limit_quarter
+ulimit -s 768|hard_limit_three_quarters
+env -i|environment_none
+400 kB environment|environment_400kb
+1.97 MB environment|environment_largest'
+heading="| arch | kernel | page | [stack] | $(echo "$columns" | cut -d'|' -f1 | sed 's/$/ |/' | tr '\n' ' ' | sed 's/ $//')"
+
+# One line per held run: ARCH COLUMN SITUATION PAGE PERMISSIONS OFFSET LEVELS STEP RUN-DIR KERNEL.
+runs() {
+  for work in "$@"; do
+    for dir in "$work"/*/runs; do
+      [ -d "$dir" ] || continue
+      arch=${dir%/runs}
+      arch=${arch##*/}
+      kernel=linux-image-$(tr -d '\r' <"$dir/../console.log" |
+        sed -n 's/.*kernel-test: [0-9.]*-[0-9]*-\([^ ]*\) [^ ]*$/\1/p' | head -n 1)
+      # The step of this build, for a run that prints one level only.
+      step=$(awk 'NR == 3 { d = $8 } NR == 4 { print $8 - d; exit }' "$dir"/*-plain/output 2>/dev/null | head -n 1)
+      echo "$columns" | while IFS='|' read -r column pattern; do
+        for run in "$dir"/*-$pattern; do
+          [ -f "$run/figures" ] || continue
+          line=$(awk -v step="$step" -f "$root/tests/predict_levels.awk" "$run/figures" "$run/output") || :
+          name=${run##*/}
+          echo "$arch|$column|${name#*-}|$(sed -n 's/^page //p' "$run/figures")|$(sed -n 's/^permissions //p' \
+            "$run/figures")|$(echo "$line" | sed -n 's/.*offset \([0-9]*\).*/\1/p')|${line%% levels*}|$step|$run|$kernel"
+        done
+      done
+    done
+  done
+}
+
+echo "$heading"
+if [ $mode = runs ]; then
+  runs "$@" | while IFS='|' read -r arch column situation page permissions offset levels step run kernel; do
+    printf '%s|kernel|%s\n%s|page|%d KiB\n%s|[stack]|%s\n%s|%s|%s\n' "$arch" "$kernel" "$arch" $((page / 1024)) \
+      "$arch" "$permissions" "$arch" "$column" "$levels"
+  done
+  exit 0
+fi
+
+echo "$heading" | sed 's/[^|]\{1,\}/ --- /g'
+all=$(runs "$@")
+# The lines of $all whose first fields are $1 (and $2, $3).
+of() { echo "$all" | awk -F'|' -v a="$1" -v c="${2:-}" -v s="${3:-}" '$1 == a && (c == "" || $2 == c) && (s == "" || $3 == s)'; }
+for arch in $(echo "$all" | cut -d'|' -f1 | sort -u); do
+  first=$(of "$arch" plain | head -n 1)
+  row="| $arch | $(echo "$first" | cut -d'|' -f10) |"
+  page=$(echo "$first" | cut -d'|' -f4)
+  row="$row $((page / 1024)) KiB | $(echo "$first" | cut -d'|' -f5) |"
+  cells=$(echo "$columns" | while IFS='|' read -r column pattern; do
+    # Each count predicted between the two ends of the offsets a situation's runs allow.
+    counts=$(of "$arch" "$column" | cut -d'|' -f3 | sort -u | while read -r situation; do
+      runs_of=$(of "$arch" "$column" "$situation")
+      window=$(echo "$runs_of" | awk -F'|' -v page="$page" '
+        NR == 1 || $6 < lo { lo = $6 } NR == 1 || $6 > hi { hi = $6 }
+        END { if (hi - lo < page) { a = hi - page + 1; b = lo + page - 1 } else { a = lo; b = hi }
+              print (a < 0 ? 0 : a), b }')
+      one=$(echo "$runs_of" | head -n 1)
+      run=$(echo "$one" | cut -d'|' -f9)
+      step=$(echo "$one" | cut -d'|' -f8)
+      for offset in $window; do
+        awk -v step="$step" -v offset="$offset" -f "$root/tests/predict_levels.awk" "$run/figures" "$run/output" |
+          sed -n 's/.*predicted \([0-9]*\)\( or \([0-9]*\)\)\{0,1\} .*/\1 \3/p'
+      done | tr ' ' '\n' | grep . | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { for (n = lo; n <= hi; n++) print n }'
+    done | sort -nu | awk '{ n[NR] = $1 } END { for (i = 1; i <= NR; i++) printf "%s%d", (i == 1 ? "" : i == NR ? " or " : ", "), n[i] }')
+    printf ' %s |' "$counts"
+  done)
+  echo "$row$(echo "$cells" | tr -d '\n')"
 done
