@@ -150,26 +150,42 @@ address=$(sed -nE 's/.*si_addr=(0x[0-9a-f]+).*/\1/p' strace.txt)
   fail "strace's si_addr ${address:-(none)} is not in the page just below the limit, $(printf '0x%x' "$limit")"
 
 # The fault in the kernel's log: the command names the run's own process, so
-# other runs' lines are not read. The kernel may hold back a line when many
-# processes fault at once; it is read again after a pause.
+# other runs' lines are not read. The kernel logs at most a few faults in
+# five seconds and says how many it held back ("callbacks suppressed"): a
+# run whose line it held back is run again after a pause, and where other
+# processes' faults keep it held back it is skipped, saying so.
 hold docs/classroom.md "the faulting instruction's offset" "and \`[0-9a-f]+\` the offset" "and \`$touching\` the offset"
 if ! dmesg >/dev/null 2>&1; then
   echo "skip dmesg: the kernel's log cannot be read here (root, or kernel.dmesg_restrict=0)"
 elif [ "$(cat /proc/sys/debug/exception-trace 2>/dev/null)" = 0 ]; then
   echo "skip dmesg: the kernel logs no faults here (debug.exception-trace is 0)"
 else
-  for pause in 0 5 5; do
+  hold docs/classroom.md "how many faults the kernel logs" "at most [0-9]+ such lines in [0-9]+ seconds" \
+    "at most $(cat /proc/sys/kernel/printk_ratelimit_burst) such lines in $(cat /proc/sys/kernel/printk_ratelimit) seconds"
+  # The times of the log's lines, in seconds since boot: whether the kernel
+  # held back any line since the first run.
+  since=$(dmesg | tail -n 1 | sed -nE 's/^\[ *([0-9.]+)\].*/\1/p')
+  held_back() {
+    dmesg | awk -v since="${since:-0}" '/show_signal_msg: [0-9]+ callbacks suppressed/ {
+      time = $0; sub(/^\[ */, "", time); sub(/\].*/, "", time); if (time + 0 > since + 0) n++ } END { print n + 0 }'
+  }
+  for pause in 0 6 6 6 6 6; do
     sleep "$pause"
     documented docs/classroom.md "build/release/stack-probe > /dev/null & wait \$!; dmesg | grep \"stack-probe\\[\$!\\]\""
     line=$(grep segfault out)
     [ -z "$line" ] || break
   done
-  [ -n "$line" ] || fail "dmesg holds no line of the run's fault"
-  hold docs/classroom.md "the fault's error and offset in the log" "error [0-9]+ in stack-probe\[[0-9a-f]+," \
-    "$(echo "$line" | grep -oE 'error [0-9]+ in stack-probe\[[0-9a-f]+,')"
-  at=$(echo "$line" | sed -nE 's/.* segfault at ([0-9a-f]+) .*/\1/p')
-  sp=$(echo "$line" | sed -nE 's/.* sp ([0-9a-f]+) .*/\1/p')
-  [ -n "$at" ] && [ $((0x$at)) -eq $((0x${sp:-1})) ] || fail "dmesg: the fault's address is not the stack pointer: $line"
+  if [ -z "$line" ] && [ "$(held_back)" -gt 0 ]; then
+    echo "skip dmesg: the kernel held back the run's line six times, as other processes faulted at the same time"
+  elif [ -z "$line" ]; then
+    fail "dmesg holds no line of the run's fault"
+  else
+    hold docs/classroom.md "the fault's error and offset in the log" "error [0-9]+ in stack-probe\[[0-9a-f]+," \
+      "$(echo "$line" | grep -oE 'error [0-9]+ in stack-probe\[[0-9a-f]+,')"
+    at=$(echo "$line" | sed -nE 's/.* segfault at ([0-9a-f]+) .*/\1/p')
+    sp=$(echo "$line" | sed -nE 's/.* sp ([0-9a-f]+) .*/\1/p')
+    [ -n "$at" ] && [ $((0x$at)) -eq $((0x${sp:-1})) ] || fail "dmesg: the fault's address is not the stack pointer: $line"
+  fi
 fi
 
 # The fault seen by gdb: on the core where the kernel writes one beside the
