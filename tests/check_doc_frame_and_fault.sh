@@ -83,7 +83,8 @@ loop_sub=$(sed -n "${loop}p" descend.txt | cut -d' ' -f2-)
 loop_store=$(sed -n "$((loop + 1))p" descend.txt)
 touching=${loop_store%% *}
 loop_store=${loop_store#* }
-pages=$(sed -n "$((loop - 1))p" descend.txt | sed -nE 's/.* lea -0x([0-9a-f]+)\(%rsp\),.*/\1/p')
+mark=$(sed -n "$((loop - 1))p" descend.txt | cut -d' ' -f2-)
+pages=$(echo "$mark" | sed -nE 's/^lea -0x([0-9a-f]+)\(%rsp\),.*/\1/p')
 pages=$((0x${pages:-0} / 4096))
 rest=$(sed -nE '/ sub \$0x1000,%rsp$/d; s/^[0-9a-f]+ sub \$(0x[0-9a-f]+),%rsp$/\1/p' descend.txt | head -n 1)
 guard=$(sed -n '/ mov %fs:0x28,%rax$/{n;p;}' descend.txt | sed -nE 's/.* mov %rax,(0x[0-9a-f]+)\(%rsp\)$/\1/p')
@@ -96,6 +97,7 @@ alignment=$((call - 8 - 8 * pushes - guard_bytes))
 hold docs/classroom.md "descend's first instruction" "it begins \`[^\`]*\`" "it begins \`$(sed -n '1s/^[0-9a-f]* //p' descend.txt)\`"
 hold docs/classroom.md "descend's saved registers" "then [a-z]+ \`push\`es \([0-9]+ bytes" "then $(word "$pushes") \`push\`es ($((8 * pushes)) bytes"
 hold docs/classroom.md "the page-touching loop" "\(\`sub [^\`]*\`, \`or[^\`]*\`:" "(\`$loop_sub\`, \`$loop_store\`:"
+hold docs/classroom.md "the pages the loop touches" "[0-9]+ pages down to the mark that \`[^\`]*\` sets" "$pages pages down to the mark that \`$mark\` sets"
 hold docs/classroom.md "the rest of descend's frame" "then \`sub [^\`]*\`, and" "then \`sub \$$rest,%rsp\`, and"
 hold docs/classroom.md "where the guard is stored" "guard stored at \`[^\`]*\`" "guard stored at \`${guard:-none}(%rsp)\`"
 hold docs/classroom.md "the frame's sum" "8 \+ [0-9]+ \+ [0-9]+ × 4096 \+ 0x[0-9a-f]+ \($n\) = $n" \
