@@ -235,8 +235,8 @@ hold docs/classroom.md "how far the last level reaches" "between [0-9,]+ and [0-
 random=$(awk '/^## `ulimit -s` made exact/ { inside = 1 } inside && /^```sh$/ { n++ } inside && n == 2 { getline; print; exit }' "$root/docs/classroom.md")
 # The kernel's random shift of up to 8 KiB: the exact threshold's fewer
 # levels at its lowest limit, all of them 9 KiB higher, in every run.
-hold docs/classroom.md "the limits the random shift spans" "from [0-9]+ KiB, [0-9]+ levels, to [0-9]+ KiB, [0-9]+" \
-  "from $fewer KiB, $fewer_levels levels, to $((fewer + 9)) KiB, $all"
+hold docs/classroom.md "the limits the random shift spans" "every run reaches [0-9]+ levels at [0-9]+ KiB and [0-9]+ at [0-9]+ KiB" \
+  "every run reaches $fewer_levels levels at $fewer KiB and $all at $((fewer + 9)) KiB"
 documented docs/classroom.md "$random"
 hold docs/classroom.md "what the runs with randomisation gave" "prints \`[0-9 ]+\` and \`[0-9 ]+\`" \
   "prints $(awk '{ $1 = $1; printf "%s`%s`", (NR == 1 ? "" : " and "), $0 }' out)"
