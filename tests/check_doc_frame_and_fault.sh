@@ -204,7 +204,7 @@ gdb_holds() {
   hold docs/classroom.md "gdb's frames $1" "frames \`#[0-9]+\` to \`#[0-9]+\` in \`[^\`]*\`, \`#[0-9]+\` in \`[^\`]*\`" "$(echo "$2" | frames)"
   hold docs/classroom.md "gdb's faulting instruction $1" "\`=> <[^\`]*\`" "$(echo "$2" | instruction)"
 }
-if [ "$(cat /proc/sys/kernel/core_pattern)" = core ]; then
+if [ "$(cat /proc/sys/kernel/core_pattern)" = core ] && [ "$(cat /proc/sys/kernel/core_uses_pid)" = 0 ]; then
   documented docs/classroom.md "ulimit -c unlimited; build/release/stack-probe > run.txt"
   documented docs/classroom.md "gdb -q -batch -ex bt -ex 'x/i \$pc' build/release/stack-probe core"
   gdb_holds "on the core" "$(cat out)"
@@ -212,7 +212,7 @@ if [ "$(cat /proc/sys/kernel/core_pattern)" = core ]; then
   hold docs/classroom.md "the core's size" "leaves \`core\` \([0-9.]+ MB here" "leaves \`core\` ($megabytes MB here"
   hold README.md "the core's size" "a core file \([0-9.]+ MB with the 1 MiB stack" "a core file ($megabytes MB with the 1 MiB stack"
 else
-  echo "skip gdb on the core: /proc/sys/kernel/core_pattern is not core, so no core is left beside the program"
+  echo "skip gdb on the core: the kernel leaves no file named core beside the program (see /proc/sys/kernel/core_pattern and core_uses_pid)"
 fi
 documented docs/classroom.md "gdb -q -batch -ex run -ex bt -ex 'x/i \$pc' build/release/stack-probe"
 gdb_holds "in a run under it" "$(cat out)"
