@@ -52,6 +52,20 @@ hold() {
     echo "ok   $1: $2: $4"
   fi
 }
+# kernel_hold FILE WHAT PATTERN RAN: hold, for a figure the kernel decides
+# (where the stack's top lies and what it puts above the first location,
+# the fault's address, the limits that follow, how many faults it logs):
+# only under the kernel the docs read them under, which docs/classroom.md
+# names; under another one it is skipped, saying so.
+doc_kernel=$(joined docs/classroom.md | sed -nE 's/.*`uname -r` printed `([^`]+)`.*/\1/p')
+[ -n "$doc_kernel" ] || fail "docs/classroom.md does not name the kernel its figures were read under (\`uname -r\` printed \`...\`)"
+kernel_hold() {
+  if [ "$(uname -r)" = "$doc_kernel" ]; then
+    hold "$@"
+  else
+    echo "skip $1: $2: read under $doc_kernel, and this is $(uname -r); the run: '$4'"
+  fi
+}
 grouped() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
 # A number and an address as the docs group them.
 n='[0-9]{1,3}(,[0-9]{3})*'
@@ -133,19 +147,19 @@ first=$(sed -n 's/^First location on stack: //p' out)
 documented README.md "env -i setarch -R build/release/stack-probe | head -n 1"
 above=$((top - 0x$(echo "$first" | tr -d ,)))
 top_hex=$(printf '%X' "$top")
-hold docs/classroom.md "the stack's mapping" "showed \`[0-9a-f]+-[0-9a-f]+ [rwxp-]+ \.\.\. \[stack\]\`" "showed \`$stack ... [stack]\`"
-hold docs/classroom.md "the first location and the top" "showed \`[0-9A-F,]+\`: 0x[0-9A-F]+ − 0x[0-9A-F]+ = [0-9,]+ bytes above" \
+kernel_hold docs/classroom.md "the stack's mapping" "showed \`[0-9a-f]+-[0-9a-f]+ [rwxp-]+ \.\.\. \[stack\]\`" "showed \`$stack ... [stack]\`"
+kernel_hold docs/classroom.md "the first location and the top" "showed \`[0-9A-F,]+\`: 0x[0-9A-F]+ − 0x[0-9A-F]+ = [0-9,]+ bytes above" \
   "showed \`$first\`: 0x$top_hex − 0x$(echo "$first" | tr -d ,) = $(grouped "$above") bytes above"
-hold README.md "the first location and the top" "\([0-9,]+ bytes in a run with an empty environment: \`[^\`]*\` shows $h, and the stack ends at $h" \
+kernel_hold README.md "the first location and the top" "\([0-9,]+ bytes in a run with an empty environment: \`[^\`]*\` shows $h, and the stack ends at $h" \
   "($(grouped "$above") bytes in a run with an empty environment: \`env -i setarch -R build/release/stack-probe | head -n 1\` shows $first, and the stack ends at $(grouped_hex "$top_hex")"
-hold README.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$top")\` here)"
+kernel_hold README.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$top")\` here)"
 
 # The fault, seen by strace.
 documented docs/classroom.md "env -i setarch -R strace -e trace=none build/release/stack-probe 2>&1 >/dev/null | tail -n 2"
 mv out strace.txt
 limit=$((top - ${reservation:-0}))
-hold docs/classroom.md "what strace prints" "printed \`--- [^\`]*\` and \`\+\+\+ [^\`]*\`" "printed \`$(sed -n 1p strace.txt)\` and \`$(sed -n 2p strace.txt)\`"
-hold docs/classroom.md "the top and the limit" "The stack's top is 0x[0-9a-f]+, so the limit lies at 0x[0-9a-f]+" \
+kernel_hold docs/classroom.md "what strace prints" "printed \`--- [^\`]*\` and \`\+\+\+ [^\`]*\`" "printed \`$(sed -n 1p strace.txt)\` and \`$(sed -n 2p strace.txt)\`"
+kernel_hold docs/classroom.md "the top and the limit" "The stack's top is 0x[0-9a-f]+, so the limit lies at 0x[0-9a-f]+" \
   "The stack's top is $(printf '0x%x' "$top"), so the limit lies at $(printf '0x%x' "$limit")"
 address=$(sed -nE 's/.*si_addr=(0x[0-9a-f]+).*/\1/p' strace.txt)
 [ $((${address:-0})) -lt "$limit" ] && [ $((${address:-0})) -ge $((limit - 4096)) ] ||
@@ -162,7 +176,7 @@ if ! dmesg >/dev/null 2>&1; then
 elif [ "$(cat /proc/sys/debug/exception-trace 2>/dev/null)" = 0 ]; then
   echo "skip dmesg: the kernel logs no faults here (debug.exception-trace is 0)"
 else
-  hold docs/classroom.md "how many faults the kernel logs" "at most [0-9]+ such lines in [0-9]+ seconds" \
+  kernel_hold docs/classroom.md "how many faults the kernel logs" "at most [0-9]+ such lines in [0-9]+ seconds" \
     "at most $(cat /proc/sys/kernel/printk_ratelimit_burst) such lines in $(cat /proc/sys/kernel/printk_ratelimit) seconds"
   # The times of the log's lines, in seconds since boot: whether the kernel
   # held back any line since the first run.
@@ -226,19 +240,19 @@ all=$(echo "$printed" | awk 'NR == 1 { print $2 }')
 fewer=$(echo "$printed" | awk -v all="${all:-0}" '$2 < all { print $1; exit }')
 fewer_levels=$(echo "$printed" | awk -v all="${all:-0}" '$2 < all { print $2; exit }')
 fewer=${fewer:-0}
-hold docs/classroom.md "what the loop printed" "printed \`[0-9]+ [0-9]+\` and \`[0-9]+ [0-9]+\`" \
+kernel_hold docs/classroom.md "what the loop printed" "printed \`[0-9]+ [0-9]+\` and \`[0-9]+ [0-9]+\`" \
   "printed $(echo "$printed" | awk '{ printf "%s`%s`", (NR == 1 ? "" : " and "), $0 }')"
-hold docs/classroom.md "the least limit that holds 19 levels" "[0-9]+ KiB is the least that holds 19 levels with an empty environment, and [0-9]+ KiB gives [0-9]+" \
+kernel_hold docs/classroom.md "the least limit that holds 19 levels" "[0-9]+ KiB is the least that holds 19 levels with an empty environment, and [0-9]+ KiB gives [0-9]+" \
   "$((fewer + 1)) KiB is the least that holds $all levels with an empty environment, and $fewer KiB gives $fewer_levels"
-hold docs/classroom.md "how far the last level reaches" "between [0-9,]+ and [0-9,]+ bytes below the stack's top" \
+kernel_hold docs/classroom.md "how far the last level reaches" "between [0-9,]+ and [0-9,]+ bytes below the stack's top" \
   "between $(grouped $((fewer * 1024))) and $(grouped $(((fewer + 1) * 1024))) bytes below the stack's top"
 random=$(awk '/^## `ulimit -s` made exact/ { inside = 1 } inside && /^```sh$/ { n++ } inside && n == 2 { getline; print; exit }' "$root/docs/classroom.md")
 # The kernel's random shift of up to 8 KiB: the exact threshold's fewer
 # levels at its lowest limit, all of them 9 KiB higher, in every run.
-hold docs/classroom.md "the limits the random shift spans" "every run reaches [0-9]+ levels at [0-9]+ KiB and [0-9]+ at [0-9]+ KiB" \
+kernel_hold docs/classroom.md "the limits the random shift spans" "every run reaches [0-9]+ levels at [0-9]+ KiB and [0-9]+ at [0-9]+ KiB" \
   "every run reaches $fewer_levels levels at $fewer KiB and $all at $((fewer + 9)) KiB"
 documented docs/classroom.md "$random"
-hold docs/classroom.md "what the runs with randomisation gave" "prints \`[0-9 ]+\` and \`[0-9 ]+\`" \
+kernel_hold docs/classroom.md "what the runs with randomisation gave" "prints \`[0-9 ]+\` and \`[0-9 ]+\`" \
   "prints $(awk '{ $1 = $1; printf "%s`%s`", (NR == 1 ? "" : " and "), $0 }' out)"
 
 [ "$failures" -eq 0 ]
