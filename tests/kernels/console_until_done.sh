@@ -15,18 +15,21 @@ seconds=$1 log=$2
 shift 2
 done_line='kernel-test: [0-9]* runs done'
 
+# Emptied here, before the boot starts: the first look must not find the
+# last line of an earlier boot's console.
+: >"$log"
 timeout -k 5 "$seconds" "$@" </dev/null >"$log" 2>&1 &
 pid=$!
 while kill -0 "$pid" 2>/dev/null; do
   if grep -q "$done_line" "$log"; then
     # timeout passes the signal on to the whole boot.
     kill "$pid" 2>/dev/null
-    wait "$pid"
+    wait "$pid" 2>/dev/null # (the shell would say "Terminated")
     exit 0
   fi
   sleep 0.5
 done
 status=0
-wait "$pid" || status=$?
+wait "$pid" 2>/dev/null || status=$?
 grep -q "$done_line" "$log" && exit 0
 exit "$status"
