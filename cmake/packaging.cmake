@@ -65,10 +65,10 @@ if(NOT stack_probe_debian_arch)
   include(CPack)
   return()
 endif()
-# An RPM is made for the architectures Fedora builds for, under RPM's names.
-set(rpm_arches amd64=x86_64 arm64=aarch64 ppc64el=ppc64le s390x=s390x)
-list(FILTER rpm_arches INCLUDE REGEX "^${stack_probe_debian_arch}=")
-string(REGEX REPLACE "^.*=" "" STACK_PROBE_RPM_ARCH "${rpm_arches}")
+# An RPM is made for the targets the list releases as RPMs (those Fedora
+# builds for), under the architecture's RPM name, its RPM-Arch field.
+include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+stack_probe_target_field(RPM-Arch STACK_PROBE_RPM_ARCH)
 
 set(CPACK_GENERATOR DEB)
 if(STACK_PROBE_RPM_ARCH)

@@ -86,8 +86,9 @@ case ${1:-} in
     dpkg-deb -x "$package" "$work/tree"
     ;;
   *.rpm)
-    arch=$(rpm -qp --qf '%{ARCH}' "$package" 2>/dev/null)
-    case $arch in x86_64) arch=amd64 ;; aarch64) arch=arm64 ;; ppc64le) arch=ppc64el ;; esac
+    rpm_arch=$(rpm -qp --qf '%{ARCH}' "$package" 2>/dev/null)
+    rpm_target=$(sh "$root/tools/targets.sh" --where RPM-Arch "${rpm_arch:-none}" | head -n 1)
+    arch=$(sh "$root/tools/targets.sh" Debian-Arch "${rpm_target:-none}" 2>/dev/null)
     mkdir -p "$work/tree" && rpm2cpio "$package" | (cd "$work/tree" && cpio -idm --quiet)
     ;;
   esac

@@ -6,6 +6,7 @@
 # - every group a target names is a group of tools/debian-packages.txt, and
 #   every Debian package its toolchain file asks for with its compiler (the
 #   compiler, the binutils, the emulator) is in one of those groups;
+# - a target has an RPM-Arch exactly where its Release makes RPMs;
 # - CMakePresets.json is what tools/presets.sh writes from the list.
 # Prints a FAIL line for each fault and ends with status 1 after any.
 #
@@ -43,6 +44,13 @@ for target in $($targets); do
       { fail "$target names the package group $group, which tools/debian-packages.txt lacks"; continue; }
     listed+=" $(group_packages "$group" | tr '\n' ' ')"
   done
+  # An RPM name for the architecture exactly where the target is released
+  # as RPMs.
+  rpm_arch=$($targets RPM-Arch "$target" || true)
+  case " $($targets Release "$target") " in
+  *" rpmbuild "* | *" cpack-rpm "*) [ -n "$rpm_arch" ] || fail "$target is released as RPMs and has no RPM-Arch" ;;
+  *) [ -z "$rpm_arch" ] || fail "$target has an RPM-Arch ($rpm_arch) but is not released as RPMs" ;;
+  esac
   [ "$toolchain" = native ] && continue
   file=$root/cmake/toolchains/$toolchain.cmake
   [ -f "$file" ] || { fail "$target: no toolchain file cmake/toolchains/$toolchain.cmake"; continue; }
