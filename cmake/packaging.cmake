@@ -68,7 +68,7 @@ endif()
 # An RPM is made for the targets the list releases as RPMs (those Fedora
 # builds for), under the architecture's RPM name, its RPM-Arch field.
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
-stack_probe_target_field(RPM-Arch STACK_PROBE_RPM_ARCH)
+stack_probe_target_field(RPM-Arch STACK_PROBE_RPM_ARCH OPTIONAL)
 
 set(CPACK_GENERATOR DEB)
 if(STACK_PROBE_RPM_ARCH)

@@ -7,9 +7,10 @@
 # build daemon's) is taken for its own target; where the architecture is
 # not known, the native one.
 #
-# stack_probe_target_field(FIELD VARIABLE) sets VARIABLE to the value of
-# FIELD in that paragraph, and stops naming the toolchain file where no
-# paragraph is this build's.
+# stack_probe_target_field(FIELD VARIABLE [OPTIONAL]) sets VARIABLE to the
+# value of FIELD in that paragraph, and stops naming the toolchain file
+# where no paragraph is this build's; with OPTIONAL it sets VARIABLE empty
+# then (a build for a target the list does not know, without its tests).
 function(stack_probe_target_field field variable)
   set(toolchain native)
   set(compiler "")
@@ -51,6 +52,10 @@ function(stack_probe_target_field field variable)
   endforeach()
   if(DEFINED released)
     set(${variable} "${released}" PARENT_SCOPE)
+    return()
+  endif()
+  if(ARGV2 STREQUAL "OPTIONAL")
+    set(${variable} "" PARENT_SCOPE)
     return()
   endif()
   if(NOT compiler)
