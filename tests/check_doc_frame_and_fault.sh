@@ -231,6 +231,19 @@ fi
 documented docs/classroom.md "gdb -q -batch -ex run -ex bt -ex 'x/i \$pc' build/release/stack-probe"
 gdb_holds "in a run under it" "$(cat out)"
 
+# The README's table of environments, as the command under it prints it
+# (the kernel decides how much stack it maps at start).
+ln -s "$root/bench" bench
+documented README.md "bash bench/environment_levels.sh build/release/stack-probe 0 400 800 880 890 960 1200 2090 2100"
+table=$(awk '/^\| environment bytes \|/ { inside = 1 } inside && !/^\|/ { exit } inside' "$root/README.md")
+if [ "$(uname -r)" != "$doc_kernel" ]; then
+  echo "skip README.md: the table of environments: read under $doc_kernel, and this is $(uname -r)"
+elif [ -n "$table" ] && [ "$(cat out)" = "$table" ]; then
+  echo "ok   README.md: the table of environments"
+else
+  fail "README.md's table of environments is not what its command printed: $(diff <(echo "$table") out | sed -n '/^[<>]/p' | tr '\n' ' ')"
+fi
+
 # The exact `ulimit -s`, and the same limits with randomisation on.
 exact=$(awk '/^## `ulimit -s` made exact/ { inside = 1 } inside && /^```sh$/ { getline; print; exit }' "$root/docs/classroom.md")
 documented docs/classroom.md "$exact"
