@@ -54,7 +54,8 @@ hold() {
 }
 # kernel_hold FILE WHAT PATTERN RAN: hold, for a figure the kernel decides
 # (where the stack's top lies and what it puts above the first location,
-# the fault's address, the limits that follow, how many faults it logs):
+# the fault's address, the limits that follow, how many faults it logs
+# and how its line reads):
 # only under the kernel the docs read them under, which docs/classroom.md
 # names; under another one it is skipped, saying so.
 doc_kernel=$(joined docs/classroom.md | sed -nE 's/.*`uname -r` printed `([^`]+)`.*/\1/p')
@@ -196,7 +197,7 @@ else
   elif [ -z "$line" ]; then
     fail "dmesg holds no line of the run's fault"
   else
-    hold docs/classroom.md "the fault's error and offset in the log" "error [0-9]+ in stack-probe\[[0-9a-f]+," \
+    kernel_hold docs/classroom.md "the fault's error and offset in the log" "error [0-9]+ in stack-probe\[[0-9a-f]+," \
       "$(echo "$line" | grep -oE 'error [0-9]+ in stack-probe\[[0-9a-f]+,')"
     at=$(echo "$line" | sed -nE 's/.* segfault at ([0-9a-f]+) .*/\1/p')
     sp=$(echo "$line" | sed -nE 's/.* sp ([0-9a-f]+) .*/\1/p')

@@ -2,7 +2,8 @@
 # Holds a native build on another target's own machine (a Debian build
 # daemon's) to the cross build of that target: configured without a
 # toolchain file, it must build the levels' frames as the target's cross
-# build does (the same frame flags, page touching and direction of growth).
+# build does (the same frame flags, page touching and direction of growth),
+# and set up nothing else of the cross build (no emulator).
 # Such a machine is stood in for by the target's cross compiler given to
 # CMake as the build's own compiler, without a toolchain file; for each
 # released gcc target with a toolchain file and a Debian architecture.
@@ -36,6 +37,8 @@ compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$cross"/CMakeFile
 cmake -S "$root" -B "$native" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER="$compiler" >"$native.log" 2>&1 || exit 0
 facts "$native" >"$native.facts"
+# What only a cross build sets up: its emulator.
+grep '^STACK_PROBE_EMULATOR:' "$native/CMakeCache.txt" >"$native.cross-only"
 EOF2
 xargs -P 4 -I TARGET sh "$work/one.sh" "$root" "$work" TARGET <"$targets"
 
@@ -49,7 +52,10 @@ while read -r target; do
       continue 2
     fi
   done
-  if cmp -s "$work/$target-cross.facts" "$work/$target-native.facts"; then
+  if [ -s "$work/$target-native.cross-only" ]; then
+    echo "FAIL $target: built natively, it set up the cross build too: $(cat "$work/$target-native.cross-only")"
+    failed=1
+  elif cmp -s "$work/$target-cross.facts" "$work/$target-native.facts"; then
     echo "ok   $target: $(tr '\n' ' ' <"$work/$target-native.facts")"
   else
     echo "FAIL $target: built natively, its frames are not the cross build's:"
