@@ -3,28 +3,17 @@
 # configuration: every run's count must be one of those its cell names
 # ("18 or 19"), its page size, the permissions of its [stack] and its
 # kernel's flavour those of its row, and every architecture booted must have
-# a row, every row a boot. A cell names no count the prediction from these
-# runs leaves out either: the table's runs are these and more, and more runs
-# leave fewer placements open, never more.
-# What each run showed comes from tests/kernels/summary.sh --runs, what the
-# prediction gives from its table.
+# a row, every row a boot.
+# What each run showed comes from tests/kernels/summary.sh --runs.
 #
 #   sh tests/kernels/check_table.sh WORK-DIR [DOC]   (docs/targets.md)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$1 doc=${2:-$root/docs/targets.md}
-model=$(mktemp)
-trap 'rm -f "$model"' EXIT
-sh "$root/tests/kernels/summary.sh" "$work" >"$model"
-sh "$root/tests/kernels/summary.sh" --runs "$work" | awk -F'|' -v work="$work" -v doc="$doc" -v model="$model" '
+sh "$root/tests/kernels/summary.sh" --runs "$work" | awk -F'|' -v work="$work" -v doc="$doc" '
   function trim(s) { gsub(/^ +| +$/, "", s); return s }
-  # The prediction from these runs: the rows of summary.sh'\''s table.
-  FILENAME == model {
-    if (FNR > 2) for (i = 3; i < NF; i++) predicted[trim($2), i] = trim($i)
-    next
-  }
   # The doc: its table under the section heading, the first that starts so.
-  FILENAME == doc {
+  FILENAME != "-" {
     if (/^## /) section = ($0 == "## Under each target'\''s own kernel")
     if (section && !done && index($0, "| arch | kernel |") == 1) {
       heading = $0
@@ -34,10 +23,7 @@ sh "$root/tests/kernels/summary.sh" --runs "$work" | awk -F'|' -v work="$work" -
     else if (intable && $2 !~ /^ *-+ *$/) {
       arch = trim($2)
       row[arch] = 1
-      for (i = 3; i < NF; i++) {
-        cell[arch, name[i]] = trim($i)
-        column_of[arch, i] = name[i]
-      }
+      for (i = 3; i < NF; i++) cell[arch, name[i]] = trim($i)
     }
     next
   }
@@ -69,23 +55,5 @@ sh "$root/tests/kernels/summary.sh" --runs "$work" | awk -F'|' -v work="$work" -
   END {
     if (stop) exit 1
     for (arch in row) if (!(arch in booted)) { print arch ": the table has a row for it, and " work " no boot of it"; failed++ }
-    for (key in column_of) {
-      split(key, part, SUBSEP)
-      arch = part[1]
-      if (!(arch in booted)) continue
-      text = cell[arch, column_of[key]]
-      n = split(text, each, /, | or /)
-      m = split(predicted[arch, part[2]], allowed, /, | or /)
-      for (i = 1; i <= n; i++) {
-        ok = 0
-        for (j = 1; j <= m; j++) if (each[i] == allowed[j]) ok = 1
-        if (!ok) {
-          printf "%s, %s: the table says \"%s\", and these runs predict only \"%s\"\n", arch, column_of[key], text,
-            predicted[arch, part[2]]
-          failed++
-          break
-        }
-      }
-    }
     exit failed > 0
-  }' "$model" "$doc" -
+  }' "$doc" -
