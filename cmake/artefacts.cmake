@@ -26,13 +26,18 @@ set_tests_properties(release_artefacts_clean_room PROPERTIES FIXTURES_REQUIRED r
 # amd64, as i386's build daemons build it.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE machine_arch
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# They run natively on the native target's machine alone.
+execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh --where Toolchain native
+                OUTPUT_VARIABLE native_target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Debian-Arch ${native_target}
+                OUTPUT_VARIABLE native_arch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh --where Runs native
                 OUTPUT_VARIABLE native_targets OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" native_targets "${native_targets}")
 foreach(target IN LISTS native_targets)
   execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/targets.sh Debian-Arch ${target}
                   OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  if(arch AND NOT arch STREQUAL "-" AND NOT arch STREQUAL machine_arch)
+  if(machine_arch STREQUAL native_arch AND arch AND NOT arch STREQUAL "-" AND NOT arch STREQUAL machine_arch)
     add_test(NAME release_artefacts_clean_room_${arch}
              COMMAND bash ${PROJECT_SOURCE_DIR}/tests/clean_room_build.sh ${dsc}
                      ${PROJECT_BINARY_DIR}/clean-room-${arch} ${arch})

@@ -2,7 +2,8 @@
 # Holds tests/kernels/console_until_done.sh to its word with stand-ins for a
 # boot: one that hangs after the init's last line is stopped at once and
 # counts as done; one that hangs before it is stopped when its time is up
-# (124); one that ends early keeps its own status; none outlives the run.
+# (124), killed if it ignores that; one that ends early keeps its own
+# status; none outlives the run.
 #   check_console_until_done.sh CONSOLE_UNTIL_DONE
 set -u
 helper=$1
@@ -25,7 +26,9 @@ while IFS='|' read -r name seconds script wanted most; do
     echo "$name: took $taken s, more than $most"
     failed=1
   fi
-  if kill -0 "$(cat "$work/$name.pid")" 2>/dev/null; then
+  # (A stand-in killed but not yet reaped by its new parent is gone too.)
+  pid=$(cat "$work/$name.pid")
+  if kill -0 "$pid" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ]; then
     echo "$name: the stand-in still runs after the helper ended"
     failed=1
   fi
@@ -33,6 +36,7 @@ done <<'CASES'
 hangs_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exec sleep 60|0|5
 ends_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exit 0|0|5
 hangs_before_it|2|echo 'kernel-run: begin plain'; exec sleep 60|124|6
+ignores_the_stop|2|trap '' TERM; echo 'kernel-run: begin plain'; sleep 60|124|10
 ends_before_it|60|echo 'kernel-run: begin plain'; exit 3|3|5
 ends_without_a_word|60|exit 0|0|5
 CASES

@@ -8,16 +8,18 @@
 #
 # Exits 0 once LOG holds that line (COMMAND stopped if still running);
 # otherwise COMMAND's own status when it ends, or 124 when it is still
-# running after SECONDS (it is then stopped, as timeout(1) stops it).
+# running after SECONDS (it is then stopped, as timeout(1) stops it, and
+# killed if it does not end).
 set -u
 [ $# -ge 3 ] || { echo "usage: console_until_done.sh SECONDS LOG COMMAND..." >&2; exit 2; }
 seconds=$1 log=$2
 shift 2
-done_line='kernel-test: [0-9]* runs done'
+done_line='kernel-test: [0-9][0-9]* runs done'
 
 # Emptied here, before the boot starts: the first look must not find the
 # last line of an earlier boot's console.
 : >"$log"
+started=$(date +%s)
 timeout -k 5 "$seconds" "$@" </dev/null >"$log" 2>&1 &
 pid=$!
 while kill -0 "$pid" 2>/dev/null; do
@@ -32,4 +34,7 @@ done
 status=0
 wait "$pid" 2>/dev/null || status=$?
 grep -q "$done_line" "$log" && exit 0
+# 137 once the time is up: the boot did not end on timeout's first signal,
+# and its second killed it.
+[ "$status" -ne 137 ] || [ $(($(date +%s) - started)) -lt "$seconds" ] || status=124
 exit "$status"
