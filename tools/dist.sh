@@ -209,13 +209,14 @@ rpm_package() {
   (
     flock 9
     rm -rf "$top"
-    mkdir -p "$top/SOURCES" "$top/SPECS"
+    # The recipe as the tarball holds it, beside the folders rpmbuild uses.
+    mkdir -p "$top/SOURCES" "$top/recipe"
     cp "$work/dist.new/$release.tar.gz" "$top/SOURCES/"
-    tar -xzf "$top/SOURCES/$release.tar.gz" -C "$top/SPECS" --strip-components=2 "$release/packaging/stack-probe.spec"
+    tar -xzf "$top/SOURCES/$release.tar.gz" -C "$top/recipe" --strip-components=2 "$release/packaging/stack-probe.spec"
     rpmbuild -ba --nodeps --load "$root/packaging/fedora-build.macros" \
       --define "_topdir $top" --define "_smp_mflags -j$parallel" \
       --define "packager $(sed -nE 's/^Maintainer: //p' "$root/debian/control")" \
-      "$top/SPECS/stack-probe.spec" >"$work/rpm.log" 2>&1 || { tail -n 20 "$work/rpm.log"; exit 1; }
+      "$top/recipe/stack-probe.spec" >"$work/rpm.log" 2>&1 || { tail -n 20 "$work/rpm.log"; exit 1; }
     find "$top/SRPMS" "$top/RPMS" -name 'stack-probe-[0-9]*.rpm' -exec cp -t "$made/" {} +
     rm -rf "$top"
   ) 9>"$top.lock"
