@@ -6,7 +6,9 @@
 #
 # Each KB is an environment size in kilobytes (1,000 bytes), made of
 # variables of at most 100,000 bytes. The stack mapping is read from
-# /proc/self/maps of grep started with the same environment.
+# /proc/self/maps of grep started with the same environment. Both run with
+# address randomisation off (setarch -R): near a threshold (880 kB here) a
+# randomly placed stack gives one level more or less from run to run.
 set -uo pipefail
 probe=$1
 shift
@@ -24,12 +26,12 @@ for kb in "$@"; do
   done
   bytes=0
   for v in "${vars[@]}"; do bytes=$((bytes + ${#v} + 1)); done
-  if ! mapping=$(env -i "${vars[@]}" grep -F '[stack]' /proc/self/maps 2>/dev/null); then
+  if ! mapping=$(setarch -R env -i "${vars[@]}" grep -F '[stack]' /proc/self/maps 2>/dev/null); then
     echo "| $bytes | not started: too large | - |"
     continue
   fi
   range=${mapping%% *}
   kib=$(((0x${range#*-} - 0x${range%-*}) / 1024))
-  lines=$( (env -i "${vars[@]}" "$probe" | wc -l) 2>/dev/null)
+  lines=$( (setarch -R env -i "${vars[@]}" "$probe" | wc -l) 2>/dev/null)
   echo "| $bytes | $kib KiB | $((lines - 1)) |"
 done
