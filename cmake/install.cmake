@@ -1,6 +1,5 @@
 # What `cmake --install` puts under the prefix: the program, its manual page,
-# the README and the licence; on Linux also the drawing tool,
-# stack-probe-draw, with its manual page.
+# the README and the licence (the drawing tool installs itself, draw/).
 include(GNUInstallDirs)
 
 include(${PROJECT_SOURCE_DIR}/cmake/manual_figures.cmake)
@@ -29,32 +28,17 @@ endif()
 # gzip -n keeps the file's name and time out of the archive.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/changelog COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/man/stack-probe-draw.1.in ${PROJECT_BINARY_DIR}/stack-probe-draw.1 @ONLY)
-foreach(text stack-probe.1 stack-probe-draw.1 changelog)
+foreach(text stack-probe.1 changelog)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${text}.gz
                      COMMAND ${GZIP_PROGRAM} -9nkf ${text}
                      DEPENDS ${PROJECT_BINARY_DIR}/${text}
                      WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
 endforeach()
 add_custom_target(compressed_texts ALL DEPENDS ${PROJECT_BINARY_DIR}/stack-probe.1.gz
-                                               ${PROJECT_BINARY_DIR}/stack-probe-draw.1.gz
                                                ${PROJECT_BINARY_DIR}/changelog.gz)
 
-# The drawing tool in one file, with this build's share of the stack.
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/stack-probe-draw
-                   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-                           -DSHARE=${STACK_PROBE_MANUAL_SHARE}
-                           -DOUTPUT=${PROJECT_BINARY_DIR}/stack-probe-draw
-                           -P ${PROJECT_SOURCE_DIR}/cmake/draw_tool.cmake
-                   DEPENDS ${PROJECT_SOURCE_DIR}/tools/draw-stack.sh ${PROJECT_SOURCE_DIR}/tools/draw-stack.awk
-                           ${PROJECT_SOURCE_DIR}/cmake/draw_tool.cmake
-                   VERBATIM)
-add_custom_target(draw_tool ALL DEPENDS ${PROJECT_BINARY_DIR}/stack-probe-draw)
-
 install(TARGETS stack-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${PROJECT_BINARY_DIR}/stack-probe-draw DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/stack-probe.1.gz ${PROJECT_BINARY_DIR}/stack-probe-draw.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/stack-probe.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
               ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -67,7 +67,7 @@ wait
 
 # What the Debian package of the native gcc build holds.
 if [[ " ${names[*]} " == *" gcc-O2 "* ]] && [ -x "$out/gcc-O2/stack-probe" ]; then
-  bash tests/check_packages.sh "$out/gcc-O2" | sed -n '/ holds:$/,/^---$/p'
+  bash tests/release/check_packages.sh "$out/gcc-O2" | sed -n '/ holds:$/,/^---$/p'
 fi
 
 passed=0 failed=0 skipped=0

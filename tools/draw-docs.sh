@@ -1,5 +1,5 @@
 #!/bin/sh
-# Draws the pictures of docs/ again, with tools/draw-stack.sh:
+# Draws the pictures of docs/ again, with draw/draw-stack.sh:
 #
 #   sh tools/draw-docs.sh readme [FILE.svg]   the README's sample run, into
 #                                             docs/stack-probe-run.svg (or FILE)
@@ -20,7 +20,7 @@
 # `bash tools/setup.sh NAME`.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-draw="sh $root/tools/draw-stack.sh"
+draw="sh $root/draw/draw-stack.sh"
 
 # The fenced block that follows the README's heading "What it prints".
 readme_sample() {

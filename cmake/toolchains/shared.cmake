@@ -8,7 +8,7 @@
 
 # Finds PROGRAM into VARIABLE, or stops naming the Debian package PACKAGE
 # that provides it. Every package asked for is kept in the global property
-# stack_probe_packages (tests/check_targets.sh holds them to the target's
+# stack_probe_packages (tests/build/check_targets.sh holds them to the target's
 # package groups).
 function(stack_probe_require variable program package)
   set_property(GLOBAL APPEND PROPERTY stack_probe_packages ${package})

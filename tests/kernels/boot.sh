@@ -2,9 +2,9 @@
 # Boots Debian 12's own kernel of one architecture under qemu-system, with
 # no disk and no network, from an initramfs that holds that architecture's
 # busybox-static, the target's probe as its release build makes it, the
-# target's own libraries, tests/held_run.sh and tests/kernels/init; then
+# target's own libraries, tests/lib/held_run.sh and tests/kernels/init; then
 # holds every run the init made to the level count predicted from that
-# run's own figures (tests/predict_levels.awk), and all of a boot's runs to
+# run's own figures (tests/lib/predict_levels.awk), and all of a boot's runs to
 # one need of a level.
 #
 #   sh tests/kernels/boot.sh DEBIAN-ARCH WORK-DIR [BUILD-TREE]
@@ -78,7 +78,7 @@ rm -rf "$tree"
 mkdir -p "$tree/bin" "$tree/lib" "$tree/probe" "$tree/proc" "$tree/dev" "$tree/tmp"
 ln -s lib "$tree/lib64"
 cp "$busybox_tree/bin/busybox" "$tree/bin/busybox"
-cp "$probe" "$root/tests/held_run.sh" "$tree/probe/"
+cp "$probe" "$root/tests/lib/held_run.sh" "$tree/probe/"
 cp "$root/tests/kernels/init" "$tree/init"
 chmod +x "$tree/init"
 library() { # the target's own file NAME, as its compiler finds it
@@ -115,4 +115,4 @@ $(last_lines)"
 
 # Each run against its prediction; then all of them against one need.
 tr -d '\r' <"$log" | sh "$root/tests/kernels/check_console.sh" "$arch" "$work/runs" \
-  "$root/tests/predict_levels.awk" "$done_line"
+  "$root/tests/lib/predict_levels.awk" "$done_line"

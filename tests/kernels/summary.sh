@@ -13,7 +13,7 @@
 # boot (tests/kernels/boot.sh); the runs of an architecture in several
 # WORK-DIRs are taken together. The kernel places the stack's contents at a
 # random offset below the top of [stack], so a count is not one run's: it is
-# every count tests/predict_levels.awk predicts for level 0 anywhere within
+# every count tests/lib/predict_levels.awk predicts for level 0 anywhere within
 # one page of where each run of the situation had it (the offsets that
 # page's randomness allows, given all those runs), or anywhere between the
 # runs where they lie more than a page apart. Several counts read "18 or 19".
@@ -51,7 +51,7 @@ runs() {
       echo "$columns" | while IFS='|' read -r column pattern; do
         for run in "$dir"/*-$pattern; do
           [ -f "$run/figures" ] || continue
-          line=$(awk -v step="$step" -f "$root/tests/predict_levels.awk" "$run/figures" "$run/output") || :
+          line=$(awk -v step="$step" -f "$root/tests/lib/predict_levels.awk" "$run/figures" "$run/output") || :
           name=${run##*/}
           echo "$arch|$column|${name#*-}|$(sed -n 's/^page //p' "$run/figures")|$(sed -n 's/^permissions //p' \
             "$run/figures")|$(echo "$line" | sed -n 's/.*offset \([0-9]*\).*/\1/p')|${line%% levels*}|$step|$run|$kernel"
@@ -91,7 +91,7 @@ for arch in $(echo "$all" | cut -d'|' -f1 | sort -u); do
       run=$(echo "$one" | cut -d'|' -f9)
       step=$(echo "$one" | cut -d'|' -f8)
       for offset in $window; do
-        awk -v step="$step" -v offset="$offset" -f "$root/tests/predict_levels.awk" "$run/figures" "$run/output" |
+        awk -v step="$step" -v offset="$offset" -f "$root/tests/lib/predict_levels.awk" "$run/figures" "$run/output" |
           sed -n 's/.*predicted \([0-9]*\)\( or \([0-9]*\)\)\{0,1\} .*/\1 \3/p'
       done | tr ' ' '\n' | grep . | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { for (n = lo; n <= hi; n++) print n }'
     done | sort -nu | awk '{ n[NR] = $1 } END { for (i = 1; i <= NR; i++) printf "%s%d", (i == 1 ? "" : i == NR ? " or " : ", "), n[i] }')

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Configures the project in scratch trees and holds cmake/options.cmake to
+# what it promises: a name of the project's that is no option stops the
+# configuration naming it, whether given on the command line or set by a
+# toolchain file, and an option given with the tests off is not reported
+# unused; and a stack size that is no whole number of bytes within the
+# target's range stops it, naming the value and the range.
+#
+#   bash tests/build/check_options.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/options.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+printf 'set(STACK_PROBE_TARGET_NO_SUCH_SETTING ON)\n' >"$work/toolchain.cmake"
+
+failed=0
+# case NAME WANTED_STATUS TEXT_WANTED TEXT_UNWANTED CMAKE_ARGUMENT...
+case_of() {
+  local name=$1 wanted=$2 text=$3 unwanted=$4
+  shift 4
+  local output status
+  output=$(cmake -S "$root" -B "$work/$name" -DBUILD_TESTING=OFF "$@" 2>&1)
+  status=$?
+  # CMake wraps a message's lines: the texts are looked for in it as one line.
+  local flat
+  flat=$(tr -s ' \n' ' ' <<<"$output")
+  if { [ "$wanted" -eq 0 ] && [ "$status" -ne 0 ]; } || { [ "$wanted" -ne 0 ] && [ "$status" -eq 0 ]; } ||
+    { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$flat"; } ||
+    { [ -n "$unwanted" ] && grep -qF -- "$unwanted" <<<"$flat"; }; then
+    echo "FAIL $name: status $status (wanted $([ "$wanted" -eq 0 ] && echo 0 || echo 'not 0')), output:"
+    sed 's/^/    /' <<<"$output" | tail -n 15
+    failed=1
+  else
+    echo "ok $name"
+  fi
+}
+
+case_of unknown_on_the_command_line 1 "STACK_PROBE_NO_SUCH_OPTION is not an option" "" \
+  -DSTACK_PROBE_NO_SUCH_OPTION=ON
+case_of unknown_in_a_toolchain_file 1 "STACK_PROBE_TARGET_NO_SUCH_SETTING is not an option" "" \
+  -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake"
+# The stack size: a whole number of bytes within the target's range, else a
+# stop that names the variable, the value and the range.
+# The most is half the address space of a 32-bit target, and 128 TiB (half
+# of 48-bit addresses) on a 64-bit one: the width is that of the compiler
+# these configurations use.
+pointer=$(${CXX:-c++} -dM -E -x c++ /dev/null | sed -n 's/^#define __SIZEOF_POINTER__ //p')
+case $pointer in
+4) most=2147483648 ;;
+8) most=140737488355328 ;;
+*) echo "FAIL the compiler ${CXX:-c++} gives no pointer size of 4 or 8 bytes ('$pointer')"; exit 1 ;;
+esac
+range="give a whole number of bytes from 65536 to $most for this target"
+while read -r name value; do
+  case_of "reservation_$name" 1 "STACK_PROBE_RESERVATION is \"$value\": $range" "" -DSTACK_PROBE_RESERVATION="$value"
+done <<EOF2
+with_a_unit 2M
+zero 0
+below_the_least 65535
+above_the_most $((most + 1))
+with_a_leading_zero 01048576
+in_floating_point 1e6
+EOF2
+case_of reservation_the_least 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=65536
+case_of reservation_of_8_mib 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=8388608
+case_of reservation_the_most 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION="$most"
+case_of option_with_the_tests_off 0 "" "Manually-specified variables were not used" \
+  -DSTACK_PROBE_CHECKS=ON -DSTACK_PROBE_WERROR=ON
+exit "$failed"

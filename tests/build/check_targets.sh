@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Holds the list of targets, the toolchain files, the package groups and the
+# presets against each other:
+# - every toolchain file in cmake/toolchains/ is some target's, and every
+#   target's toolchain file is there;
+# - every group a target names is a group of tools/debian-packages.txt, and
+#   every Debian package its toolchain file asks for with its compiler (the
+#   compiler, the binutils, the emulator) is in one of those groups;
+# - a target has an RPM-Arch exactly where its Release makes RPMs;
+# - CMakePresets.json is what tools/presets.sh writes from the list.
+# Prints a FAIL line for each fault and ends with status 1 after any.
+#
+#   bash tests/build/check_targets.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+targets="sh $root/tools/targets.sh"
+packages_file=${STACK_PROBE_PACKAGES_FILE:-$root/tools/debian-packages.txt}
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# The packages of one group of the package list, one a line.
+group_packages() {
+  awk -v want="[$1]" '/^[[:space:]]*(#|$)/ { next } /^\[/ { inside = ($1 == want); next } inside' \
+    "$packages_file" | tr ' ' '\n' | sed '/^$/d'
+}
+
+for file in "$root"/cmake/toolchains/*.cmake; do
+  name=$(basename "$file" .cmake)
+  [ "$name" = shared ] && continue
+  [ -n "$($targets --where Toolchain "$name")" ] || fail "cmake/toolchains/$name.cmake is no target's toolchain file"
+done
+
+for target in $($targets); do
+  toolchain=$($targets Toolchain "$target")
+  compiler=$($targets Compiler "$target")
+  groups=$($targets Packages "$target")
+  listed=""
+  for group in $groups; do
+    [ "$group" = - ] && continue
+    grep -qxF "[$group]" <(sed -nE 's/^(\[[^]]*\]).*/\1/p' "$packages_file") ||
+      { fail "$target names the package group $group, which tools/debian-packages.txt lacks"; continue; }
+    listed+=" $(group_packages "$group" | tr '\n' ' ')"
+  done
+  # An RPM name for the architecture exactly where the target is released
+  # as RPMs.
+  rpm_arch=$($targets RPM-Arch "$target" || true)
+  case " $($targets Release "$target") " in
+  *" rpmbuild "* | *" cpack-rpm "*) [ -n "$rpm_arch" ] || fail "$target is released as RPMs and has no RPM-Arch" ;;
+  *) [ -z "$rpm_arch" ] || fail "$target has an RPM-Arch ($rpm_arch) but is not released as RPMs" ;;
+  esac
+  [ "$toolchain" = native ] && continue
+  file=$root/cmake/toolchains/$toolchain.cmake
+  [ -f "$file" ] || { fail "$target: no toolchain file cmake/toolchains/$toolchain.cmake"; continue; }
+  needed=$(cmake -DTOOLCHAIN="$file" -DCOMPILER="$compiler" -P "$root/tests/build/toolchain_packages.cmake" 2>&1) ||
+    { fail "$target: cmake/toolchains/$toolchain.cmake with $compiler: $needed"; continue; }
+  for package in $needed; do
+    [[ " $listed " == *" $package "* ]] ||
+      fail "$target: its toolchain file with $compiler needs $package, which none of its package groups ($groups) lists"
+  done
+done
+
+sh "$root/tools/presets.sh" --check || fail "CMakePresets.json is not generated from the list"
+
+[ "$failed" -eq 0 ] && echo "check_targets: $($targets | wc -l) targets, their toolchain files, package groups and presets agree"
+exit "$failed"

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Holds a build tree to the toolchain file it was configured with: a
+# setting changed afterwards, in the toolchain file or in a file it
+# includes, must not build silently with the old value. The next build
+# runs the configuration again by itself, and that stops naming the
+# toolchain file and saying to start a fresh tree; a fresh tree then takes
+# the new setting.
+#
+#   bash tests/build/check_toolchain_change.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/toolchain-change.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# The build machine's own compiler, in a toolchain file of two layers as
+# the cross targets' are; the included layer adds a frame flag.
+flag=-fno-omit-frame-pointer
+printf 'include(${CMAKE_CURRENT_LIST_DIR}/layer.cmake)\n' >"$work/toolchain.cmake"
+printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS %s)\n' "$flag" >"$work/layer.cmake"
+
+failed=0
+fail() {
+  echo "FAIL $1; output:"
+  sed 's/^/    /' <<<"$2" | tail -n 15
+  failed=1
+}
+# Whether CMake's message ($2) says $1: CMake wraps a message's lines
+# where a long path makes them long, so its words are taken one space apart.
+says() { tr -s ' \n' '  ' <<<"$2" | grep -qF -- "$1"; }
+framed() { # whether the tree's probe is built with the layer's frame flag
+  if grep -qF -- "$flag" "$1/compile_commands.json"; then echo yes; else echo no; fi
+}
+
+output=$(cmake -S "$root" -B "$work/tree" -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1 && cmake --build "$work/tree" -j2 2>&1)
+if [ $? -ne 0 ] || [ "$(framed "$work/tree")" != yes ]; then
+  fail "the first build, with the frame flag" "$output"
+fi
+
+# Nothing changed: the tree builds again.
+output=$(cmake "$work/tree" 2>&1 && cmake --build "$work/tree" 2>&1)
+[ $? -eq 0 ] || fail "configuring again with nothing changed" "$output"
+# Other CXXFLAGS and LDFLAGS in the environment, which a configured tree
+# does not take (its cache keeps its flags): it configures again all the same.
+output=$(CXXFLAGS=-g LDFLAGS=-Wl,-O1 cmake "$work/tree" 2>&1)
+[ $? -eq 0 ] || fail "configuring again under other CXXFLAGS and LDFLAGS" "$output"
+
+# The included layer changed: the build stops, naming the toolchain file.
+sleep 1
+printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\n' >"$work/layer.cmake"
+output=$(cmake --build "$work/tree" 2>&1)
+if [ $? -eq 0 ]; then
+  fail "the build after the included layer changed went on (the frame flag still there: $(framed "$work/tree"))" "$output"
+elif ! says "$work/toolchain.cmake" "$output" || ! says "fresh tree" "$output"; then
+  fail "the stop does not name the toolchain file and a fresh tree" "$output"
+fi
+
+# A fresh tree takes the change.
+output=$(cmake -S "$root" -B "$work/fresh" -DBUILD_TESTING=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1)
+if [ $? -ne 0 ] || [ "$(framed "$work/fresh")" != no ]; then
+  fail "a fresh tree after the change" "$output"
+fi
+
+# A flag's default given by the layer (as cmake/toolchains/shared.cmake
+# gives the link's -static) changed: the next configuration stops too.
+printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\nset(CMAKE_CXX_FLAGS_INIT -fno-omit-frame-pointer)\n' >"$work/layer.cmake"
+output=$(cmake "$work/fresh" 2>&1)
+if [ $? -eq 0 ]; then
+  fail "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed went on" "$output"
+elif ! says "CMAKE_CXX_FLAGS_INIT" "$output" || ! says "fresh tree" "$output"; then
+  fail "the stop after CMAKE_CXX_FLAGS_INIT changed does not name it and a fresh tree" "$output"
+fi
+[ "$failed" -ne 0 ] || echo "ok: a changed toolchain setting stops the old tree; a fresh one takes it; so does a flag's default"
+exit "$failed"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs each shell line of the README's ```sh blocks, in order, the way a
+# user would: in a fresh copy of the source tree, each line by bash in the
+# copy's top directory. Stops at the first line that fails.
+#
+#   bash tests/docs/check_readme_lines.sh
+#
+# A line passes when it ends with status 0, or, when its last command runs
+# the probe, when the run prints level lines and ends in the fault (139 for
+# a Linux program, 253 for a Windows one). A line that cannot run here is not
+# run: its reason is printed, and the line counts as skipped.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/readme-lines.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Why a line is not run here, or nothing when it is.
+reason_to_skip() {
+  case $1 in
+  *tests/run-all.sh*) echo "it runs every test of every configuration, this one among them" ;;
+  *"cmake --install"*" /usr"*) echo "it installs into the system (root, and a machine of its own): the bare-machine run does it" ;;
+  "man stack-probe") echo "it reads the manual page that the line before installs" ;;
+  *tools/dist.sh* | *tests/release/check-dist.sh*) echo "it builds every release artefact: the artefacts configuration's own tests do it" ;;
+  esac
+}
+
+# The shell lines of the README's sh blocks, in order.
+readme_lines() {
+  awk '/^```sh$/ { inside = 1; next }
+       /^```/ { inside = 0; next }
+       inside && !/^[[:space:]]*(#|$)/' "$root/README.md"
+}
+
+# A fresh copy of the tree: in a git clone the files git knows of, as a
+# clone would have them, with what is changed and not yet committed; in a
+# tree unpacked from the release tarball the files it lists.
+copy=$work/stack-probe
+mkdir -p "$copy"
+if [ -e "$root/.git" ]; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -)
+else
+  (cd "$root" && tar -T .source-files -cf -)
+fi | tar -xf - -C "$copy"
+
+ran=0 skipped=0 number=0
+while IFS= read -r line; do
+  number=$((number + 1))
+  reason=$(reason_to_skip "$line")
+  if [ -n "$reason" ]; then
+    echo "skip $number: $line"
+    echo "       ($reason)"
+    skipped=$((skipped + 1))
+    continue
+  fi
+  log=$work/line-$number.log
+  started=$SECONDS
+  (cd "$copy" && bash -c "$line"; exit $?) >"$log" 2>&1 </dev/null
+  status=$?
+  seconds=$((SECONDS - started))
+  want=0
+  case $line in
+  *stack-probe.exe | *"tools/run.sh windows-"*) want=253 ;;
+  *stack-probe | *"tools/run.sh "*) want=139 ;;
+  esac
+  if [ "$status" -eq "$want" ] && { [ "$want" -eq 0 ] || tr -d '\r' <"$log" | grep -q '^Iteration = '; }; then
+    echo "ok   $number: $line (status $status, $seconds s)"
+    ran=$((ran + 1))
+  else
+    echo "FAIL $number: $line"
+    [ "$want" -eq 0 ] && wanted="status 0" || wanted="status $want after level lines"
+    echo "       status $status; wanted $wanted. The end of its output:"
+    tail -n 15 "$log" | sed 's/^/       /'
+    exit 1
+  fi
+done < <(readme_lines)
+echo "$ran lines ran, $skipped skipped"
+[ "$ran" -gt 0 ]

@@ -1,0 +1,241 @@
+#!/bin/sh
+# Checks draw/draw-stack.sh:
+#
+#   check_drawing.sh real BYTES PROGRAM [EMULATOR...]   a drawing of a real
+#                                         run of PROGRAM, a build whose stack
+#                                         is BYTES (run through the emulator's
+#                                         words, if any), drawn without -l
+#   check_drawing.sh tool                 a stack that grows downward and one
+#                                         that grows upward, with -l and
+#                                         without, runs side by side, --help,
+#                                         and the inputs it must refuse
+#
+# A drawing passes when xmllint finds it well-formed, rsvg-convert renders it,
+# it holds one box per level line, each box's labels are its line's level,
+# distance and Bottom, and, to scale within a pixel: each box lies at its
+# distance from the first location and is one step high; the box of the
+# level that did not fit lies one step beyond the last level, as a level box
+# would, and is one step high; and the limit line lies the stack size below
+# the first location. Every expectation comes from the run's own lines and
+# the stack size the run was made with: the step is the difference of two
+# distances, and the scale is read from the drawing's first and last level
+# boxes, not from the tool's arithmetic. A box's edge at Bottom is its upper
+# one where the stack grows downward (positive distances), its lower one
+# where it grows upward: a level's never-used bytes end at Bottom.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tests/lib/need_tool.sh"
+need_tool xmllint libxml2-utils
+need_tool rsvg-convert librsvg2-bin
+draw="sh $root/draw/draw-stack.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/check-drawing.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+# values SVG XPATH: the values the path selects, one a line.
+values() {
+  xmllint --xpath "$2" "$1" 2>/dev/null | sed -E 's/^ [a-z0-9]+="(.*)"$/\1/'
+}
+
+# check_svg NAME RUN SVG STACK_BYTES [COLUMN [ABOVE]]: the drawing of RUN, a
+# run of a stack of STACK_BYTES, in column COLUMN of SVG; drawn with the
+# stack's top ABOVE bytes beyond the first location (-t), the box of what
+# lies between them, and the limit line the stack size from the top.
+check_svg() {
+  name=$1 run=$2 svg=$3 stack=$4 column=${5:-1} above=${6:-0}
+  xmllint --noout "$svg" || { fail "$name: not well-formed"; return; }
+  rsvg-convert -o "$work/drawing.png" "$svg" && [ -s "$work/drawing.png" ] ||
+    { fail "$name: rsvg-convert could not render it"; return; }
+  tr -d '\r' <"$run" | grep '^Iteration' >"$work/lines"
+  c="(//*[@class=\"run\"])[$column]"
+  boxes=$(xmllint --xpath "count($c/*[@class=\"level\"])" "$svg")
+  [ "$boxes" -eq "$(wc -l <"$work/lines")" ] ||
+    { fail "$name: $boxes boxes for $(wc -l <"$work/lines") level lines"; return; }
+  values "$svg" "$c/*[@class=\"level\"]/*[@class=\"frame\"]/@y" >"$work/y"
+  values "$svg" "$c/*[@class=\"level\"]/*[@class=\"frame\"]/@height" >"$work/height"
+  values "$svg" "$c/*[@class=\"level\"]/*[@class=\"label\"]/text()" >"$work/label"
+  values "$svg" "$c/*[@class=\"level\"]/*[@class=\"bottom\"]/text()" >"$work/bottom"
+  unfit="$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@y")|$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@height")"
+  top_box="$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@y")|$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@height")"
+  first_y=$(values "$svg" "$c/*[local-name()=\"line\"][@class=\"first\"]/@y1")
+  limit_y=$(values "$svg" "//*[local-name()=\"line\"][@class=\"limit\"]/@y1")
+  paste -d '|' "$work/lines" "$work/y" "$work/height" "$work/label" "$work/bottom" >"$work/boxes"
+  problems=$(awk -F '|' -v first_y="$first_y" -v limit_y="$limit_y" -v stack="$stack" -v unfit="$unfit" -v above="$above" -v top_box="$top_box" '
+    function abs(x) { return x < 0 ? -x : x }
+    # The edge at Bottom of a box at Y, HEIGHT high, for a distance BYTES.
+    function near(bytes, y, height) { return bytes > 0 ? y : y + height }
+    function check(what, bytes, y, height, step) {
+      if (abs(near(bytes, y, height) - (first_y + abs(bytes) * scale)) > 1)
+        printf "%s lies at %s, not %.1f; ", what, near(bytes, y, height), first_y + abs(bytes) * scale
+      if (abs(height - step * scale) > 1)
+        printf "%s is %s high, not %.1f; ", what, height, step * scale
+    }
+    {
+      split($1, word, " +")  # Iteration = N:  Stack Top/Bottom/Bytes: TOP  BOTTOM  BYTES
+      level[NR] = word[3] + 0; bottom[NR] = word[7]; bytes[NR] = word[8] + 0
+      y[NR] = $2; height[NR] = $3; label[NR] = $4; bottom_label[NR] = $5
+    }
+    END {
+      if (NR < 2) { print "a run of fewer than two levels cannot be checked here"; exit }
+      # Pixels per byte, from the first and the last level boxes.
+      scale = (near(bytes[NR], y[NR], height[NR]) - near(bytes[1], y[1], height[1])) / (abs(bytes[NR]) - abs(bytes[1]))
+      if (scale <= 0) { print "the deepest level is not drawn below level 0"; exit }
+      for (i = 1; i <= NR; i++) {
+        step = i < NR ? abs(bytes[i + 1]) - abs(bytes[i]) : abs(bytes[i]) - abs(bytes[i - 1])
+        if (label[i] != "level " level[i] ": " bytes[i] " bytes")
+          printf "level %d is labelled \"%s\"; ", level[i], label[i]
+        if (bottom_label[i] != "Bottom " bottom[i])
+          printf "level %d shows \"%s\", not Bottom %s; ", level[i], bottom_label[i], bottom[i]
+        check("level " level[i], bytes[i], y[i], height[i], step)
+      }
+      # The level that did not fit: one step beyond the last, the same way.
+      split(unfit, box, "|")
+      if (box[1] == "" || box[2] == "") print "no box for the level that did not fit; "
+      else check("the box of level " NR " (did not fit)", bytes[NR] + (bytes[NR] - bytes[NR - 1]), box[1], box[2], step)
+      if (abs(limit_y - (first_y + (stack - above) * scale)) > 1)
+        printf "the limit line lies at %s, not %.1f (%d bytes below the first location); ", limit_y, first_y + (stack - above) * scale, stack - above
+      # What lies between the first location and the top of the stack, drawn above it.
+      split(top_box, box, "|")
+      if (above == 0 && box[1] != "") print "a box above the first location, with no -t; "
+      if (above > 0 && (box[1] == "" || abs(box[1] - (first_y - above * scale)) > 1 || abs(box[2] - above * scale) > 1))
+        printf "the box above the first location is at %s, %s high, not at %.1f, %.1f high; ", box[1], box[2], first_y - above * scale, above * scale
+    }' "$work/boxes")
+  [ -z "$problems" ] || { fail "$name: $problems"; return; }
+  echo "ok   $name ($boxes boxes)"
+}
+
+case ${1:-} in
+real)
+  shift
+  stack=$1 program=$2
+  shift 2
+  "$@" "$program" >"$work/run.txt" 2>/dev/null
+  $draw <"$work/run.txt" >"$work/run.svg" || fail "a real run: draw-stack.sh failed on it"
+  check_svg "a real run, its stack size worked out" "$work/run.txt" "$work/run.svg" "$stack"
+  ;;
+tool)
+  # The fixtures are runs of builds whose stack is 1 MiB, but for
+  # downward-64bit-2mib.txt, a run of an x86-64 build of a 2 MiB stack
+  # (-DSTACK_PROBE_RESERVATION=2097152). 1040400 bytes is a
+  # stack size the runs allow too (its twentieth, 52020, with the texts and
+  # less than 512 bytes for the call, makes their steps): drawn with it, the
+  # limit line must move by 8176 bytes' worth, about 6 pixels.
+  fixtures=$root/tests/tools/drawing
+  # With -t, the bytes between the first location and the top, worked out
+  # by hand: 0xFFFFFFFFFFFF3000 - 0xFFFFFFFFFFFEE8D0 = 0x4730 = 18224 and
+  # 0xF9000540 - 0xF8FFB000 = 0x5540 = 21824 (the upward stack's top lies
+  # below its first location).
+  while IFS='|' read -r case options run stack above; do
+    # shellcheck disable=SC2086 # no option, or options with their values
+    $draw $options "$fixtures/$run" >"$work/one.svg" || { fail "$case: draw-stack.sh failed"; continue; }
+    check_svg "$case" "$fixtures/$run" "$work/one.svg" "$stack" 1 "$above"
+  done <<'EOF2'
+a stack that grows downward, 16 digits, its size worked out||downward-64bit.txt|1048576|0
+a stack that grows upward, 8 digits, its size worked out||upward-32bit.txt|1048576|0
+a stack of 2 MiB, its size worked out||downward-64bit-2mib.txt|2097152|0
+a stack that grows downward, -l 1040400|-l 1040400|downward-64bit.txt|1040400|0
+a stack that grows upward, -l 1040400|-l 1040400|upward-32bit.txt|1040400|0
+a stack that grows downward, its top given|-t FFFF,FFFF,FFFF,3000|downward-64bit.txt|1048576|18224
+a stack that grows upward, its top given, -l 1040400|-l 1040400 -t 0xf8ffb000|upward-32bit.txt|1040400|21824
+EOF2
+  $draw -o "$work/sides.svg" "$fixtures/upward-32bit.txt" "$fixtures/downward-64bit.txt" ||
+    fail "side by side: draw-stack.sh failed"
+  check_svg "side by side: the first column" "$fixtures/upward-32bit.txt" "$work/sides.svg" 1048576 1
+  check_svg "side by side: the second column" "$fixtures/downward-64bit.txt" "$work/sides.svg" 1048576 2
+  names=$(values "$work/sides.svg" '//*[@class="run"]/*[@class="name"]/text()' | tr '\n' ' ')
+  [ "$names" = "upward-32bit downward-64bit " ] || fail "side by side: the columns are labelled '$names'"
+
+  # --help: the usage on standard output, status 0, naming every option.
+  help=$($draw --help 2>"$work/message")
+  status=$?
+  case $status:$(cat "$work/message"):$help in
+  "0::usage: sh draw/draw-stack.sh"*"-o FILE"*"-l BYTES"*"RUN.txt"*) echo "ok   --help" ;;
+  *) fail "--help: status $status, said '$(cat "$work/message")', printed '$(printf '%s' "$help" | head -n 1)'" ;;
+  esac
+
+  # Stack sizes it must refuse: NAME|OPTIONS|RUN|STATUS|TEXTS THE ONE-LINE MESSAGE HOLDS (;-separated)
+  head -n 2 "$fixtures/downward-64bit.txt" >"$work/one-level.txt"
+  while IFS='|' read -r case options run wanted texts; do
+    echo "a drawing that was there" >"$work/kept.svg"
+    # shellcheck disable=SC2086 # the options, split into words
+    message=$($draw -o "$work/kept.svg" $options "$run" 2>&1 >/dev/null)
+    status=$?
+    problems=
+    [ "$status" -eq "$wanted" ] || problems="$problems status $status, not $wanted;"
+    [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || problems="$problems not one line;"
+    old_ifs=$IFS IFS=';'
+    for text in $texts; do
+      case $message in *"$text"*) ;; *) problems="$problems no '$text';" ;; esac
+    done
+    IFS=$old_ifs
+    [ "$(cat "$work/kept.svg")" = "a drawing that was there" ] || problems="$problems the old drawing was replaced;"
+    [ "$(ls "$work" | grep -c '^kept[.]svg')" -eq 1 ] || problems="$problems a scratch file was left;"
+    if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else echo "ok   refuses $case"; fi
+  done <<EOF2
+an -l the downward run contradicts, naming both sizes|-l 8388608|$fixtures/downward-64bit.txt|1|-l 8388608;52576 bytes apart;a stack of 1048576 bytes
+an -l the upward run contradicts, naming both sizes|-l 524288|$fixtures/upward-32bit.txt|1|-l 524288;52544 bytes apart;a stack of 1048576 bytes
+a run of one level without -l, naming -l|-o $work/kept.svg|$work/one-level.txt|1|one level;-l BYTES
+a stack size with a unit|-l 1M|$fixtures/downward-64bit.txt|2|-l takes the stack size in bytes;"1M"
+an option it does not have|-x|$fixtures/downward-64bit.txt|2|no option -x;--help
+a top on the wrong side of the first location|-t FFFF,FFFF,FFFE,0000|$fixtures/downward-64bit.txt|1|-t FFFF,FFFF,FFFE,0000 lies below the first location;downward
+a top for two runs|-t F8FFB000 $fixtures/upward-32bit.txt|$fixtures/downward-64bit.txt|1|one stack's top
+a top that is not hexadecimal|-t 7ffg|$fixtures/downward-64bit.txt|2|-t takes the stack's top in hexadecimal
+EOF2
+  # A run of one level with -l is drawn.
+  $draw -l 1048576 "$work/one-level.txt" >/dev/null || fail "a run of one level with -l: refused"
+
+  # Inputs it must refuse: NAME|INPUT (\n for a new line)|LINE|WHAT THE MESSAGE SAYS IS EXPECTED
+  joined() { awk '{ printf "%s\\n", $0 }'; }  # lines as one, each ending in \n
+  good=$(head -n 3 "$fixtures/downward-64bit.txt" | joined)
+  line1=$(sed -n 2p "$fixtures/downward-64bit.txt")
+  other=$(sed -n 1,2p "$fixtures/upward-32bit.txt" | joined)
+  while IFS='|' read -r case input at expected; do
+    [ -n "$case" ] || continue
+    printf '%b' "$input" >"$work/input.txt"
+    echo "a drawing that was there" >"$work/kept.svg"
+    message=$($draw -o "$work/kept.svg" "$work/input.txt" 2>&1 >/dev/null)
+    status=$?
+    problems=
+    [ "$status" -ne 0 ] || problems="$problems status 0;"
+    [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || problems="$problems not one line;"
+    case $message in
+    *", line $at: expected $expected"*) ;;
+    *) problems="$problems no 'line $at: expected $expected';" ;;
+    esac
+    [ "$(cat "$work/kept.svg")" = "a drawing that was there" ] || problems="$problems the old drawing was replaced;"
+    [ "$(ls "$work" | grep -c '^kept[.]svg')" -eq 1 ] || problems="$problems a scratch file was left;"
+    if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else echo "ok   refuses $case"; fi
+  done <<EOF
+no input||1|the start line
+a run cut short, no level line|$(sed -n 1p "$fixtures/downward-64bit.txt")\n|2|a level line
+a line that is not the probe's|${good}Segmentation fault\n|4|a level line
+a level number of the wrong width|${good}$(echo "$line1" | sed 's/=   0:/= 0:/')\n|4|a level line
+a distance that is not Top minus Bottom|${good}$(echo "$line1" | sed 's/-\{0,1\}[0-9]*$/1/' | sed 's/=   0/=   2/')\n|4|Bytes
+two runs, one after the other|${good}${other}|4|level 2's line
+two runs, line by line|${good}$(sed -n 2p "$fixtures/upward-32bit.txt" | sed 's/=   0/=   2/')\n|4|Top
+levels out of order|${good}$(sed -n 3p "$fixtures/downward-64bit.txt")\n|4|level 2
+EOF
+  # Nothing on standard input: a message, and nothing on standard output.
+  drawn=$($draw </dev/null 2>"$work/message") && fail "refuses no input on standard input: status 0"
+  case $drawn:$(cat "$work/message") in
+  ":draw-stack: standard input, line 1: expected the start line"*) echo "ok   refuses no input on standard input" ;;
+  *) fail "refuses no input on standard input: wrote '$drawn', said '$(cat "$work/message")'" ;;
+  esac
+  # An empty run among several names its file.
+  : >"$work/empty.txt"
+  message=$($draw "$fixtures/upward-32bit.txt" "$work/empty.txt" 2>&1 >/dev/null)
+  case $message in
+  *"empty.txt, line 1: expected the start line"*) echo "ok   refuses an empty run among several" ;;
+  *) fail "refuses an empty run among several: said '$message'" ;;
+  esac
+  ;;
+*)
+  echo "usage: check_drawing.sh real BYTES PROGRAM [EMULATOR...] | tool" >&2
+  exit 2
+  ;;
+esac
+[ "$failures" -eq 0 ]
