@@ -297,42 +297,91 @@ function text_at(x, y, class, content) {
   printf "<text class=\"%s\" x=\"%s\" y=\"%s\">%s</text>\n", class, px(x), px(y), escaped(content)
 }
 
-# The top edge, in bytes from the first location, of level K's box.
-function box_top(r, k) {
-  if (distance[r, 0] < 0) return magnitude(distance[r, k]) - step(r, k)
-  return magnitude(distance[r, k])
+# A number as the docs write it, grouped in threes by commas.
+function grouped(x,    sign, digits, text) {
+  sign = x < 0 ? "-" : ""
+  digits = sprintf("%d", magnitude(x))
+  text = ""
+  while (length(digits) > 3) {
+    text = "," substr(digits, length(digits) - 2) text
+    digits = substr(digits, 1, length(digits) - 3)
+  }
+  return sign digits text
 }
 
-function draw_run(r, x,    k, n, top, height, grows_up, unfit, last) {
+# Where a frame lies, in bytes from the first location, depth growing away
+# from it. A level's frame is what the call adds, its never-used bytes and
+# its two texts. On a stack that grows downward, Bottom is the upper end of
+# the never-used bytes: the frame begins above it with what the call adds
+# (all of it, as far as level 0's distance leaves room, as gcc lays a frame
+# out on x86-64) and goes on below it with the never-used bytes and the
+# rest. Where the stack grows upward, Bottom is the far end of the
+# never-used bytes, and the frame is drawn to end there.
+function call_above(r,    over) {
+  if (distance[r, 0] < 0) return 0
+  over = step(r, 0) - int(limit / share) - 64
+  if (over > magnitude(distance[r, 0])) over = magnitude(distance[r, 0])
+  return over < 0 ? 0 : over
+}
+# The far end of level K's frame (K may be the level that did not fit).
+function frame_end(r, k) {
+  if (k >= levels[r]) return frame_end(r, levels[r] - 1) + step(r, levels[r] - 1)
+  return magnitude(distance[r, k]) + step(r, k) - call_above(r) - (distance[r, 0] < 0 ? step(r, k) : 0)
+}
+function frame_top(r, k) { return frame_end(r, k) - step(r, k < levels[r] ? k : levels[r] - 1) }
+
+function rect(class, x, y, width, height) {
+  printf "<rect class=\"%s\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", class, px(x), px(y), px(width), px(height)
+}
+function hline(class, x1, x2, y) {
+  printf "<line class=\"%s\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n", class, px(x1), px(y), px(x2), px(y)
+}
+
+# The frame that did not fit, at depth-to-y function WHICH (main or
+# detail), with its part past the limit line marked.
+function draw_unfit(r, x, detail,    n, top, end, y1, y2, cut) {
+  n = levels[r]
+  top = frame_top(r, n)
+  end = frame_end(r, n)
+  y1 = detail ? dy_of(top) : y_of(top)
+  y2 = detail ? dy_of(end) : y_of(end)
+  printf "<g class=\"%s\">\n", detail ? "unfit-detail" : "unfit"
+  rect("unfit", x, y1, BOX_WIDTH, y2 - y1)
+  cut = limit - above
+  if (end > cut) {
+    cut = cut > top ? cut : top
+    rect("past", x, detail ? dy_of(cut) : y_of(cut), BOX_WIDTH, y2 - (detail ? dy_of(cut) : y_of(cut)))
+    if (detail) text_at(x + 6, (dy_of(cut) - y1 > 50 ? dy_of(cut) : y2) - 5, "past", grouped(end - cut) " bytes past the limit line")
+  }
+  if (detail || y2 - y1 > 30) {
+    text_at(x + 6, y1 + 15, "label", "level " n ": did not fit")
+    text_at(x + 6, y1 + 29, "bottom", "the fault ends the run")
+  }
+  printf "</g>\n"
+}
+
+function draw_run(r, x,    k, n, top, height, grows_up, last) {
   n = levels[r]
   grows_up = distance[r, 0] < 0
   printf "<g class=\"run\">\n"
   if (label_of[r] != "") text_at(x, 24, "name", label_of[r])
   text_at(x, 44, "first", "First location " first[r])
   text_at(x, 62, "note", grows_up ? "the stack grows upward, drawn down the page" : "the stack grows downward")
-  printf "<line class=\"first\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n", px(x), px(TOP_Y), px(x + BOX_WIDTH), px(TOP_Y)
+  hline("first", x, x + BOX_WIDTH, TOP_Y)
   for (k = 0; k < n; k++) {
-    top = y_of(box_top(r, k))
+    top = y_of(frame_top(r, k))
     height = step(r, k) * SCALE
     printf "<g class=\"level\">\n"
-    printf "<rect class=\"frame\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", px(x), px(top), px(BOX_WIDTH), px(height)
+    rect("frame", x, top, BOX_WIDTH, height)
     text_at(x + 6, top + 15, "label", "level " k ": " distance[r, k] " bytes")
     text_at(x + 6, top + 29, "bottom", "Bottom " bottom_of[r, k])
     printf "</g>\n"
   }
   last = n - 1
-  unfit = magnitude(distance[r, last]) + step(r, last)
-  top = y_of(grows_up ? unfit - step(r, last) : unfit)
-  height = step(r, last) * SCALE
-  printf "<g class=\"unfit\">\n"
-  printf "<rect class=\"unfit\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", px(x), px(top), px(BOX_WIDTH), px(height)
-  text_at(x + 6, top + 15, "label", "level " n ": did not fit")
-  text_at(x + 6, top + 29, "bottom", "the fault ends the run")
-  printf "</g>\n"
-  text_at(x, LIMIT_Y + 16, "note", size_text(limit) " from the " (above ? "stack's top" : "first location"))
+  draw_unfit(r, x, 0)
   if (above) {
     printf "<g class=\"above\">\n"
-    printf "<rect class=\"above\" x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/>\n", px(x), px(y_of(-above)), px(BOX_WIDTH), px(above * SCALE)
+    rect("above", x, y_of(-above), BOX_WIDTH, above * SCALE)
     printf "</g>\n"
   }
   text_at(x, FOOT_Y, "note", n " levels fit (0 to " last ")")
@@ -340,75 +389,164 @@ function draw_run(r, x,    k, n, top, height, grows_up, unfit, last) {
   printf "</g>\n"
 }
 
-# What one run's figures mean, beside its column.
-function draw_notes(x,    n, s, never, over, d0, reach, sum, unfit_y) {
+# The limit line's words: from the stack's top where -t gave it, else the
+# stack size below the first location, the top an unknown distance beyond.
+function limit_words() {
+  if (above) return size_text(limit) " from the stack's top"
+  return size_text(limit) (distance[1, 0] < 0 ? " above" : " below") " the first location"
+}
+
+# What one run's figures mean, beside its column, and the deepest frames
+# drawn again, larger, with the limit line among them.
+function draw_notes(x,    n, s, never, over, d0, up, last, end_last, unfit_end, cut, past, room, y, dx, k, top, lo, hi, ly) {
   n = levels[1]
-  s = step(1, n - 1)
+  last = n - 1
+  s = step(1, last)
   never = int(limit / share)
   over = s - never - 64
   d0 = magnitude(distance[1, 0])
-  if (above)
-    text_at(x, y_of(-above) - 8, "explain", "\342\206\220 the stack's top (-t), " above " bytes beyond the first location")
-  text_at(x, TOP_Y + 4, "explain", "\342\206\220 the first location: the address of the entry function's first local")
-  if (distance[1, 0] > 0) {
-    text_at(x + 14, TOP_Y + 20, "explain", d0 " bytes below it, level 0's Bottom: the rest of the entry")
-    text_at(x + 14, TOP_Y + 34, "explain", "function's frame and one call lie between; Bottom is the upper")
-    text_at(x + 14, TOP_Y + 48, "explain", "end of the " never " bytes the level never uses")
-    reach = n
-  } else {
-    text_at(x + 14, TOP_Y + 20, "explain", d0 " bytes above it, level 0's Bottom: the upper end of the")
-    text_at(x + 14, TOP_Y + 34, "explain", never " bytes the level never uses, their far end on a stack")
-    text_at(x + 14, TOP_Y + 48, "explain", "that grows upward; " d0 - never " bytes lie between it and them")
-    reach = n - 1
-  }
-  text_at(x, TOP_Y + 76, "explain", "\342\206\220 each box: one level's frame, " s " bytes =")
-  text_at(x + 14, TOP_Y + 90, "explain", never " never used + 2 \303\227 32 of text + " over " for the call")
-  sum = d0 + reach * s
-  unfit_y = y_of(magnitude(distance[1, n - 1]) + (distance[1, 0] > 0 ? s : 0))
-  text_at(x, unfit_y - 34, "explain", "\342\206\220 " n " levels take " d0 " + " reach " \303\227 " s " = " sum " bytes")
-  text_at(x + 14, unfit_y - 20, "explain", "from the first location; with what lies beyond it (arguments,")
-  text_at(x + 14, unfit_y - 6, "explain", "environment, the start-up's frames) that is all the stack holds")
-  text_at(x, unfit_y + 15, "explain", "\342\206\220 level " n "'s frame would end " sum + s " bytes away, past the limit:")
-  text_at(x + 14, unfit_y + 29, "explain", "the fault comes as it is set up, before it prints, and ends the run")
+  up = distance[1, 0] < 0
+  cut = limit - above
+  y = TOP_Y + 4
   if (above) {
-    text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the stack's top, " above " bytes beyond the first")
-    text_at(x + 14, LIMIT_Y + 30, "explain", "location: arguments, environment and the start-up's frames lie between")
+    text_at(x, y, "explain", "\342\206\220 the stack's top (-t), " grouped(above) " bytes beyond the first")
+    text_at(x + 14, y + 14, "explain", "location (grey" (above * SCALE < 3 ? ", a line at this scale" : "") "): arguments, environment,")
+    text_at(x + 14, y + 28, "explain", "the start-up's frames")
+    y += 14
+    y += 34
+  }
+  text_at(x, y, "explain", "\342\206\220 the first location: the address of the entry function's first local")
+  if (!up) {
+    text_at(x + 14, y + 16, "explain", d0 " bytes below it, level 0's Bottom: the rest of the entry")
+    text_at(x + 14, y + 30, "explain", "function's frame and one call lie between; Bottom is the upper")
+    text_at(x + 14, y + 44, "explain", "end of the " grouped(never) " bytes the level never uses")
   } else {
-    text_at(x, LIMIT_Y + 16, "explain", "\342\206\220 " size_text(limit) " from the first location; the limit counts from the")
-    text_at(x + 14, LIMIT_Y + 30, "explain", "stack's own end, a little beyond the first location")
+    text_at(x + 14, y + 16, "explain", d0 " bytes above it, level 0's Bottom: the upper end of the")
+    text_at(x + 14, y + 30, "explain", grouped(never) " bytes the level never uses, their far end on a stack")
+    text_at(x + 14, y + 44, "explain", "that grows upward; " d0 - never " bytes lie between it and them")
+  }
+  y += 72
+  text_at(x, y, "explain", "\342\206\220 each box: one level's frame, " grouped(s) " bytes =")
+  text_at(x + 14, y + 14, "explain", grouped(never) " never used + 2 \303\227 32 of text + " over " for the call")
+
+  # The detail: from above the deepest level's frame to below the one that
+  # did not fit, DETAIL times larger.
+  end_last = frame_end(1, last)
+  unfit_end = frame_end(1, n)
+  D_FROM = frame_top(1, last) - s / 4
+  D_SCALE = SCALE * DETAIL
+  D_Y = y + 40
+  dx = x
+  lo = D_FROM
+  hi = unfit_end + s / 4
+  text_at(dx, D_Y - 8, "note", "the deepest frames, " DETAIL " times larger:")
+  rect("detail", dx, dy_of(lo), BOX_WIDTH, (hi - lo) * D_SCALE)
+  printf "<g class=\"detail\">\n"
+  top = dy_of(frame_top(1, last))
+  rect("frame", dx, top, BOX_WIDTH, s * D_SCALE)
+  text_at(dx + 6, top + 15, "label", "level " last ": " distance[1, last] " bytes")
+  text_at(dx + 6, top + 29, "bottom", "Bottom " bottom_of[1, last])
+  printf "</g>\n"
+  draw_unfit(1, dx, 1)
+  if (cut >= lo && cut <= hi) {
+    hline("limit", dx - 10, dx + BOX_WIDTH + 10, dy_of(cut))
+    text_at(dx, (cut < unfit_end ? dy_of(unfit_end) : dy_of(cut)) + 16, "note", limit_words())
+  }
+  # Lines from the main column's deepest frames to their detail.
+  printf "<line class=\"zoom\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n", px(MARGIN + BOX_WIDTH), px(y_of(lo)), px(dx), px(dy_of(lo))
+  printf "<line class=\"zoom\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\"/>\n", px(MARGIN + BOX_WIDTH), px(y_of(hi)), px(dx), px(dy_of(hi))
+
+  x = dx + BOX_WIDTH + 14
+  k = dy_of(end_last)
+  if (!up) {
+    text_at(x, k - 62, "explain", "\342\206\220 level " last "'s frame ends " grouped(magnitude(distance[1, last])) " + " grouped(never) " + " s - never - call_above(1) " =")
+    text_at(x + 14, k - 48, "explain", grouped(end_last) " bytes below the first location: its")
+    text_at(x + 14, k - 34, "explain", "Bottom, the block below it, the rest of its frame;")
+    text_at(x + 14, k - 20, "explain", "the entry function's " d0 - call_above(1) " bytes and " n " frames, " d0 - call_above(1) " + " n " \303\227 " grouped(s))
+  } else {
+    text_at(x, k - 34, "explain", "\342\206\220 level " last "'s frame ends at its Bottom, " grouped(end_last) " bytes")
+    text_at(x + 14, k - 20, "explain", "above the first location")
+  }
+  text_at(x, k + 15, "explain", "\342\206\220 level " n "'s frame would end " grouped(end_last) " + " grouped(s) " =")
+  text_at(x + 14, k + 29, "explain", grouped(unfit_end) " bytes " (up ? "above" : "below") " the first location, past")
+  if (unfit_end <= cut) {
+    text_at(x + 14, k + 43, "explain", "short of the limit line by " grouped(cut - unfit_end) " bytes: the run's")
+    text_at(x + 14, k + 57, "explain", "lines end before the stack did (a run cut short)")
+  } else if (above) {
+    past = unfit_end - cut
+    room = cut - end_last
+    text_at(x + 14, k + 43, "explain", "the limit by " grouped(past) " bytes (red): the fault comes as")
+    text_at(x + 14, k + 57, "explain", "it is set up, before it prints")
+    if (room >= 0) {
+      text_at(x + 14, k + 79, "explain", grouped(room) " bytes lie within the limit " (up ? "above" : "below"))
+      text_at(x + 14, k + 93, "explain", "level " last "'s frame: too few for a frame of " grouped(s))
+    }
+  } else {
+    past = unfit_end - limit
+    text_at(x + 14, k + 43, "explain", "the line by " grouped(past) " bytes (red), and the limit by")
+    text_at(x + 14, k + 57, "explain", "more: it counts from the stack's top, a distance")
+    text_at(x + 14, k + 71, "explain", "beyond the first location unknown here (-t gives it)")
+  }
+  if (end_last > cut) {
+    for (k = 0; k < n && frame_end(1, k) <= cut; k++) ;
+    text_at(x, dy_of(hi) + 20, "explain", "\342\206\220 levels " k " to " last " lie past the limit line and printed all")
+    text_at(x + 14, dy_of(hi) + 34, "explain", "the same: that part of the stack was mapped already when")
+    text_at(x + 14, dy_of(hi) + 48, "explain", "the limit was set (Linux maps 128 KiB and more at start)")
+  }
+  if (above) {
+    text_at(MARGIN + BOX_WIDTH + 14, LIMIT_Y + 4, "explain", "\342\206\220 the limit: " size_text(limit) " from the stack's top")
+  } else {
+    text_at(MARGIN + BOX_WIDTH + 14, LIMIT_Y + 4, "explain", "\342\206\220 " limit_words() "; the limit lies nearer")
+    text_at(MARGIN + BOX_WIDTH + 28, LIMIT_Y + 18, "explain", "it by the distance to the stack's top, unknown here")
   }
 }
 
-function draw(    r, deepest, d, width, height) {
+function dy_of(depth) { return D_Y + (depth - D_FROM) * D_SCALE }
+
+function draw(    r, deepest, d, width, height, s) {
   COLUMN = 230
   BOX_WIDTH = 200
   MARGIN = 20
-  TOP_Y = 80
+  TOP_Y = 80 + (above && runs == 1 ? 0 : 0)
   SCALE = 720 / limit
   deepest = limit
   for (r = 1; r <= runs; r++) {
-    d = magnitude(distance[r, levels[r] - 1]) + (distance[r, 0] < 0 ? 1 : 2) * step(r, levels[r] - 1)
+    d = frame_end(r, levels[r]) + step(r, levels[r] - 1) / 2
     if (d > deepest) deepest = d
   }
   LIMIT_Y = y_of(limit - above)
   FOOT_Y = y_of(deepest) + 36
-  width = 2 * MARGIN + runs * COLUMN + (runs == 1 ? 480 : 0) - (COLUMN - BOX_WIDTH)
+  width = 2 * MARGIN + runs * COLUMN - (COLUMN - BOX_WIDTH)
   height = FOOT_Y + 34
+  if (runs == 1) {
+    # The detail beside the column: two and a half frames at DETAIL times
+    # the scale, below the notes at the top.
+    s = step(1, levels[1] - 1)
+    DETAIL = int(560 / (2.5 * s * SCALE))
+    if (DETAIL < 2) DETAIL = 2
+    width += 14 + BOX_WIDTH + 14 + 420
+    if (TOP_Y + 190 + 2.5 * s * SCALE * DETAIL + 80 > height) height = TOP_Y + 190 + 2.5 * s * SCALE * DETAIL + 80
+  }
   printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
   printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"11\">\n", width, height, width, height
   printf "<title>The stack of %s, drawn to scale from %s</title>\n", runs == 1 ? "one run" : runs " runs", runs == 1 ? "its output" : "their output"
   printf "<style>\n"
   printf "rect.frame { fill: #dbe8f6; stroke: #2b5d8c; stroke-width: 1 }\n"
-  if (above) printf "rect.above { fill: #e8e8e8; stroke: #666; stroke-width: 1 }\n"
+  if (above) printf "rect.above { fill: #c8c8c8; stroke: #666; stroke-width: 1 }\n"
   printf "rect.unfit { fill: #fbe3e0; stroke: #b0392b; stroke-width: 1; stroke-dasharray: 5 3 }\n"
+  printf "rect.past { fill: #d8432f; stroke: none }\n"
+  printf "rect.detail { fill: none; stroke: #999; stroke-width: 1 }\n"
+  printf "line.zoom { stroke: #999; stroke-width: 1; stroke-dasharray: 2 3 }\n"
   printf "line.first { stroke: #222; stroke-width: 2 }\n"
   printf "line.limit { stroke: #b0392b; stroke-width: 1.5; stroke-dasharray: 8 4 }\n"
   printf "text.name { font-size: 14px; font-weight: bold }\n"
   printf "text.note, text.explain { fill: #444 }\n"
+  printf "text.past { fill: #b0392b }\n"
   printf "</style>\n"
   printf "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", width, height
   for (r = 1; r <= runs; r++) draw_run(r, MARGIN + (r - 1) * COLUMN)
-  printf "<line class=\"limit\" x1=\"%d\" y1=\"%s\" x2=\"%d\" y2=\"%s\"/>\n", MARGIN - 10, px(LIMIT_Y), MARGIN + (runs - 1) * COLUMN + BOX_WIDTH + 10, px(LIMIT_Y)
+  hline("limit", MARGIN - 10, MARGIN + (runs - 1) * COLUMN + BOX_WIDTH + 10, LIMIT_Y)
+  if (runs > 1) text_at(MARGIN, LIMIT_Y + 16, "note", limit_words() "; the limit counts from the stack's top, a distance beyond it unknown here")
   if (runs == 1) draw_notes(MARGIN + BOX_WIDTH + 14)
   printf "</svg>\n"
 }

@@ -5,7 +5,10 @@
 # - the Debian source package (.dsc, .debian.tar.xz and the tarball again as
 #   stack-probe_VERSION.orig.tar.gz), and the SRPM;
 # - a Debian package for each Linux target, an RPM for each that Fedora
-#   builds for, and a ZIP for each Windows target.
+#   builds for, and a ZIP for each Windows target;
+# - beside each Debian package that dpkg-buildpackage makes, its -dbgsym
+#   package, and beside the RPM rpmbuild makes, its -debuginfo and
+#   -debugsource RPMs: the program's symbols and debugging information.
 #
 #   tools/dist.sh           every artefact
 #   tools/dist.sh tarball   the release tarball alone (and its SHA256SUMS)
@@ -184,7 +187,9 @@ debian_package() {
   [ "$arch" = "$(dpkg --print-architecture)" ] || args+=(-a "$arch" -Pcross,nocheck -B)
   (cd "$tree/$release" && DEB_BUILD_OPTIONS="parallel=$parallel" dpkg-buildpackage "${args[@]}") \
     >"$work/debian-$arch.log" 2>&1 || { tail -n 20 "$work/debian-$arch.log"; return 1; }
-  cp "$tree/stack-probe_${debian_version}_$arch.deb" "$made/"
+  # The program's debugging information, which dh_strip moves into the
+  # automatic -dbgsym package, goes out beside it, for gdb and objdump.
+  cp "$tree/stack-probe_${debian_version}_$arch.deb" "$tree/stack-probe-dbgsym_${debian_version}_$arch.deb" "$made/"
   if [ "$arch" = "$(dpkg --print-architecture)" ]; then
     cp "$tree/stack-probe_$debian_version.dsc" "$tree/stack-probe_$debian_version.debian.tar.xz" \
       "$tree/stack-probe_$version.orig.tar.gz" "$made/"
@@ -217,7 +222,8 @@ rpm_package() {
       --define "_topdir $top" --define "_smp_mflags -j$parallel" \
       --define "packager $(sed -nE 's/^Maintainer: //p' "$root/debian/control")" \
       "$top/recipe/stack-probe.spec" >"$work/rpm.log" 2>&1 || { tail -n 20 "$work/rpm.log"; exit 1; }
-    find "$top/SRPMS" "$top/RPMS" -name 'stack-probe-[0-9]*.rpm' -exec cp -t "$made/" {} +
+    find "$top/SRPMS" "$top/RPMS" \( -name 'stack-probe-[0-9]*.rpm' -o -name 'stack-probe-debuginfo-[0-9]*.rpm' \
+      -o -name 'stack-probe-debugsource-[0-9]*.rpm' \) -exec cp -t "$made/" {} +
     rm -rf "$top"
   ) 9>"$top.lock"
 }

@@ -4,7 +4,7 @@
 # under "## Figures" of docs/targets.md, and every distance of the target's
 # sample run (under "### TARGET" there; for the build machine's own target,
 # linux-x86-64, the README's sample under "What it prints"). Addresses
-# differ from run to run; distances must not. For linux-x86-64, the sums
+# differ from run to run; distances must not. For linux-x86-64, the step
 # the README and docs/classroom.md work out from that sample too.
 #
 #   check_doc_figures.sh TARGET WORD...      runs WORD... (a program of a
@@ -183,23 +183,20 @@ if [ -n "$manual" ]; then
   fi
 fi
 
-# The README's and docs/classroom.md's arithmetic is that of the README's
-# sample, a run of the build machine's own target: each sum as the run
-# makes it, read from the text with its lines joined.
+# The README's and docs/classroom.md's step is that of the README's sample,
+# a run of the build machine's own target, as the run makes it, read from
+# the text with its lines joined. (Where the frames end is held to gdb's
+# stack pointers by check_doc_frame_and_fault.sh, not worked out here.)
 if [ "$target" = linux-x86-64 ]; then
   grouped() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
   level1=$(sed -n 2p "$work/ran")
-  reach=$((level0 + levels * step))
   for file in README.md docs/classroom.md; do
     text=$(tr -s ' \n' ' ' <"$root/$file")
-    for sum in "$(grouped "$level1") − $(grouped "$level0") = $(grouped "$step")" \
-      "$(grouped "$level0") + $levels × $(grouped "$step") = $(grouped "$reach")" \
-      "would end $(grouped $((reach + step))) bytes below"; do
-      case $text in
-      *"$sum"*) echo "ok   $file: $sum" ;;
-      *) fail "$file does not say \"$sum\", as the run makes it" ;;
-      esac
-    done
+    sum="$(grouped "$level1") − $(grouped "$level0") = $(grouped "$step")"
+    case $text in
+    *"$sum"*) echo "ok   $file: $sum" ;;
+    *) fail "$file does not say \"$sum\", as the run makes it" ;;
+    esac
   done
 fi
 [ "$failures" -eq 0 ]

@@ -28,8 +28,13 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A doc's text with its lines joined.
-joined() { tr -s ' \n' ' ' <"$root/$1"; }
+# A doc's text with its lines joined (a drawing's, its texts').
+joined() {
+  case $1 in
+  *.svg) sed -n 's/^<text [^>]*>\(.*\)<\/text>$/\1/p' "$root/$1" | tr -s ' \n' ' ' ;;
+  *) tr -s ' \n' ' ' <"$root/$1" ;;
+  esac
+}
 # documented FILE COMMAND: runs COMMAND, which FILE must give as it stands
 # here, by bash in this folder; its output, with its errors, into the file
 # "out" (empty where the doc lacks the command).
@@ -138,6 +143,25 @@ hold docs/classroom.md "level 0's distance" "the rest \([0-9]+ here\): [0-9]+" "
 hold README.md "main's share of level 0" "below its first local \([0-9]+ bytes here\)" "below its first local ($below bytes here)"
 hold README.md "where level 0's never-used bytes lie" "lies from [0-9,]+ to [0-9,]+ bytes below" "lies from $level0 to $(grouped $((level0 + ballast))) bytes below"
 
+# Where the frames end, seen from outside: gdb's stack pointer of the deepest
+# level that printed (frame 1 at the fault), against the docs' sums of what a
+# frame holds below Bottom and of main's bytes and the frames.
+levels=$(echo "$distances" | wc -l)
+deepest=$(echo "$distances" | tail -n 1)
+documented docs/classroom.md "gdb -q -batch -ex run -ex 'frame 1' -ex 'print *(long *) &first_stack_location - (long) \$sp' build/release/stack-probe 2>&1 | tail -n 1"
+frame_end=$(sed -nE 's/^\$1 = ([0-9]+)$/\1/p' out)
+frame_end=${frame_end:-0}
+hold docs/classroom.md "what gdb printed" "printed \`\\\$1 = [0-9]+\`" "printed \`\$1 = $frame_end\`"
+for file in README.md docs/classroom.md docs/stack-probe-run.svg; do
+  hold $file "where the deepest level's frame ends" "$n \+ $n \+ 64 = $n bytes below" \
+    "$(grouped "$deepest") + $(grouped "$ballast") + 64 = $(grouped "$frame_end") bytes below"
+  hold $file "the frames' sum" "frames, [0-9]+ \+ [0-9]+ × $n" "frames, $below + $levels × $(grouped "$frame")"
+  hold $file "where a further frame would end" "$n \+ $n = $n bytes below the first location, past" \
+    "$(grouped "$frame_end") + $(grouped "$frame") = $(grouped $((frame_end + frame))) bytes below the first location, past"
+done
+[ $((below + levels * frame)) -eq "$frame_end" ] ||
+  fail "main's $below bytes and $levels frames of $frame (the disassembly's) are not gdb's $frame_end"
+
 # Where the top is, with address randomisation off and no environment.
 documented docs/classroom.md "env -i setarch -R cat /proc/self/maps | grep stack"
 stack=$(cut -d' ' -f1,2 out)
@@ -154,6 +178,11 @@ kernel_hold docs/classroom.md "the first location and the top" "showed \`[0-9A-F
 kernel_hold README.md "the first location and the top" "\([0-9,]+ bytes in a run with an empty environment: \`[^\`]*\` shows $h, and the stack ends at $h" \
   "($(grouped "$above") bytes in a run with an empty environment: \`env -i setarch -R build/release/stack-probe | head -n 1\` shows $first, and the stack ends at $(grouped_hex "$top_hex")"
 kernel_hold README.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$top")\` here)"
+
+for file in README.md docs/classroom.md; do
+  kernel_hold $file "the room left below the deepest frame" "leave $n bytes within the limit" \
+    "leave $(grouped $((${reservation:-0} - above - frame_end))) bytes within the limit"
+done
 
 # The fault, seen by strace.
 documented docs/classroom.md "env -i setarch -R strace -e trace=none build/release/stack-probe 2>&1 >/dev/null | tail -n 2"

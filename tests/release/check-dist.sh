@@ -12,6 +12,9 @@
 #   hardening=+all); the plain package build ran the tests;
 # - a Debian package for each Linux target, and an RPM for each architecture
 #   whose target's Release (cmake/targets.txt) names rpmbuild or cpack-rpm;
+# - beside each Debian package dpkg-buildpackage made its -dbgsym package,
+#   with the program's debugging information under its build ID, and the
+#   same in the -debuginfo RPM of the RPM rpmbuild made;
 # - each package's architecture (Debian's Architecture, RPM's arch) is that
 #   of the program inside, read from its ELF header: class, byte order,
 #   machine, and for 32-bit ARM the float ABI (armel or armhf);
@@ -120,7 +123,9 @@ done
 linux_targets=$({ sh "$root/tools/targets.sh" --where Release dpkg-buildpackage
   sh "$root/tools/targets.sh" --where Release cpack-deb; } | sort -u | wc -l)
 windows_targets=$(sh "$root/tools/targets.sh" --where Release cpack-zip | wc -l)
-debs=(*.deb)
+debs=(stack-probe_*.deb)
+dbgsyms=(stack-probe-dbgsym_*.deb)
+[ -e "${dbgsyms[0]}" ] || dbgsyms=()
 zips=(*.zip)
 rpms=(*.rpm)
 [ -e "${debs[0]}" ] || debs=()
@@ -130,7 +135,10 @@ rpms=(*.rpm)
 [ "${#zips[@]}" -eq "$windows_targets" ] || fail "${#zips[@]} ZIPs for $windows_targets Windows targets"
 binary_rpms=()
 for rpm_file in "${rpms[@]}"; do
-  [[ $rpm_file == *.src.rpm ]] || binary_rpms+=("$rpm_file")
+  case $rpm_file in
+  *.src.rpm | stack-probe-debuginfo-* | stack-probe-debugsource-*) ;;
+  *) binary_rpms+=("$rpm_file") ;;
+  esac
 done
 
 # The ELF header of each architecture's programs, and its names: class,
@@ -264,6 +272,39 @@ for deb in "${debs[@]}"; do
   fi
 done
 
+# The debug symbols: beside each Debian package that dpkg-buildpackage made,
+# its -dbgsym package, for the same version and architecture, holding the
+# debugging information of that package's program under its build ID, with
+# the symbol of the descent; none beside the others.
+build_id() { readelf -n "$1" 2>/dev/null | sed -nE 's/^ *Build ID: ([0-9a-f]+)$/\1/p'; }
+debian_built=" $(for target in $(sh "$root/tools/targets.sh" --where Release dpkg-buildpackage); do
+  sh "$root/tools/targets.sh" Debian-Arch "$target"; done | tr '\n' ' ') "
+for deb in "${debs[@]}"; do
+  arch=$(dpkg-deb -f "$deb" Architecture)
+  version=$(dpkg-deb -f "$deb" Version)
+  dbgsym=stack-probe-dbgsym_${version}_$arch.deb
+  if [[ $debian_built != *" $arch "* ]]; then
+    [ ! -e "$dbgsym" ] || fail "$dbgsym beside a package dpkg-buildpackage did not make"
+    continue
+  fi
+  [ -f "$dbgsym" ] || { fail "$deb has no debug symbols package $dbgsym beside it"; continue; }
+  id=$(build_id "$work/deb/$deb/usr/bin/stack-probe")
+  mkdir -p "$work/dbgsym/$arch" && dpkg-deb -x "$dbgsym" "$work/dbgsym/$arch"
+  debug=$work/dbgsym/$arch/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+  if [ -z "$id" ] || [ ! -f "$debug" ]; then
+    fail "$dbgsym holds no debugging information for the build ID '${id:-none}' of $deb's program"
+  elif [ "$(dpkg-deb -f "$dbgsym" Depends)" != "stack-probe (= $version)" ] ||
+    [ "$(dpkg-deb -f "$dbgsym" Build-Ids)" != "$id" ]; then
+    fail "$dbgsym: Depends '$(dpkg-deb -f "$dbgsym" Depends)', Build-Ids '$(dpkg-deb -f "$dbgsym" Build-Ids)'; not those of $deb"
+  elif ! readelf -sW "$debug" | grep -qw _Z7descendi || ! readelf -SW "$debug" | grep -qw .debug_info; then
+    fail "$dbgsym: its debugging information lacks descend's symbol or .debug_info"
+  else
+    echo "$dbgsym: debugging information of $deb's program, build ID $id"
+  fi
+done
+[ "${#dbgsyms[@]}" -eq "$(wc -w <<<"$debian_built")" ] ||
+  fail "${#dbgsyms[@]} debug symbols packages for $(wc -w <<<"$debian_built") packages dpkg-buildpackage made"
+
 # rpmlint: no error but no-signature anywhere; in the RPM recipe and what rpmbuild
 # made of it (the SRPM and the build machine's RPM) no warning but those the
 # recipe's comments explain.
@@ -274,7 +315,14 @@ srpm=$(ls -- *.src.rpm 2>/dev/null)
 for rpm_file in "${rpms[@]}"; do
   listing=$(rpm -qlp "$rpm_file" 2>/dev/null)
   source_rpm=$(rpm -qp --qf '%{SOURCERPM}' "$rpm_file" 2>/dev/null)
-  if [[ $rpm_file != *.src.rpm ]]; then
+  if [[ $rpm_file == stack-probe-debuginfo-* ]]; then
+    # The build machine's RPM's debugging information, under its build ID.
+    program=$(ls -- stack-probe-[0-9]*."${rpm_file##*.}".rpm 2>/dev/null | grep -v '\.src\.rpm$' | head -n 1)
+    mkdir -p "$work/rpm/$program" && rpm2cpio "$program" | (cd "$work/rpm/$program" && cpio -idm --quiet)
+    id=$(build_id "$work/rpm/$program/usr/bin/stack-probe")
+    grep -qx "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$listing" && [ -n "$id" ] ||
+      fail "$rpm_file holds no debugging information for the build ID '${id:-none}' of ${program:-the RPM}'s program"
+  elif [[ $rpm_file != *.src.rpm && $rpm_file != stack-probe-debugsource-* ]]; then
     grep -qx /usr/bin/stack-probe <<<"$listing" || fail "$rpm_file does not hold /usr/bin/stack-probe"
     check_draw_tool "$rpm_file" "$listing"
     mkdir -p "$work/rpm/$rpm_file"
@@ -291,7 +339,9 @@ for rpm_file in "${rpms[@]}"; do
     fail "rpmlint $rpm_file"
   fi
 done
-native_rpm=$(ls -- *."$(uname -m)".rpm 2>/dev/null)
+native_rpm=$(ls -- stack-probe-[0-9]*."$(uname -m)".rpm 2>/dev/null)
+[ -n "$(ls -- stack-probe-debuginfo-[0-9]*."$(uname -m)".rpm 2>/dev/null)" ] ||
+  fail "no -debuginfo RPM beside ${native_rpm:-the RPM rpmbuild made}"
 report=$(rpmlint -c "$root/packaging/rpmlint.toml" $srpm $native_rpm "$recipe" 2>&1)
 echo "$report"
 unexplained=$(grep -E ': [EW]: ' <<<"$report" | grep -vE ': E: no-signature$' |

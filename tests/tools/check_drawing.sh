@@ -41,6 +41,13 @@ values() {
   xmllint --xpath "$2" "$1" 2>/dev/null | sed -E 's/^ [a-z0-9]+="(.*)"$/\1/'
 }
 
+# The stack size as a drawing names it: in MiB or KiB where whole, else in bytes.
+size_words() {
+  if [ $(($1 % 1048576)) -eq 0 ]; then echo "$(($1 / 1048576)) MiB"
+  elif [ $(($1 % 1024)) -eq 0 ]; then echo "$(($1 / 1024)) KiB"
+  else echo "$1 bytes"; fi
+}
+
 # check_svg NAME RUN SVG STACK_BYTES [COLUMN [ABOVE]]: the drawing of RUN, a
 # run of a stack of STACK_BYTES, in column COLUMN of SVG; drawn with the
 # stack's top ABOVE bytes beyond the first location (-t), the box of what
@@ -60,11 +67,12 @@ check_svg() {
   values "$svg" "$c/*[@class=\"level\"]/*[@class=\"label\"]/text()" >"$work/label"
   values "$svg" "$c/*[@class=\"level\"]/*[@class=\"bottom\"]/text()" >"$work/bottom"
   unfit="$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@y")|$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"unfit\"]/@height")"
+  past="$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"past\"]/@y")|$(values "$svg" "$c/*[@class=\"unfit\"]/*[@class=\"past\"]/@height")"
   top_box="$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@y")|$(values "$svg" "$c/*[@class=\"above\"]/*[@class=\"above\"]/@height")"
   first_y=$(values "$svg" "$c/*[local-name()=\"line\"][@class=\"first\"]/@y1")
   limit_y=$(values "$svg" "//*[local-name()=\"line\"][@class=\"limit\"]/@y1")
   paste -d '|' "$work/lines" "$work/y" "$work/height" "$work/label" "$work/bottom" >"$work/boxes"
-  problems=$(awk -F '|' -v first_y="$first_y" -v limit_y="$limit_y" -v stack="$stack" -v unfit="$unfit" -v above="$above" -v top_box="$top_box" '
+  problems=$(awk -F '|' -v first_y="$first_y" -v limit_y="$limit_y" -v stack="$stack" -v unfit="$unfit" -v above="$above" -v top_box="$top_box" -v past="$past" '
     function abs(x) { return x < 0 ? -x : x }
     # The edge at Bottom of a box at Y, HEIGHT high, for a distance BYTES.
     function near(bytes, y, height) { return bytes > 0 ? y : y + height }
@@ -98,12 +106,34 @@ check_svg() {
       else check("the box of level " NR " (did not fit)", bytes[NR] + (bytes[NR] - bytes[NR - 1]), box[1], box[2], step)
       if (abs(limit_y - (first_y + (stack - above) * scale)) > 1)
         printf "the limit line lies at %s, not %.1f (%d bytes below the first location); ", limit_y, first_y + (stack - above) * scale, stack - above
+      # The part of that box past the limit line, marked: from the line, or
+      # the top of the box where all of it lies past, to the far end.
+      split(unfit, box, "|")
+      split(past, part, "|")
+      if (box[1] + box[2] > limit_y + 1) {
+        from = box[1] > limit_y ? box[1] : limit_y
+        if (part[1] == "" || abs(part[1] - from) > 1 || abs(part[1] + part[2] - (box[1] + box[2])) > 1)
+          printf "the part past the limit line is marked at %s, %s high, not from %.1f to %.1f; ", part[1], part[2], from, box[1] + box[2]
+      } else if (part[1] != "") print "a part past the limit line marked, where the box does not cross it; "
       # What lies between the first location and the top of the stack, drawn above it.
       split(top_box, box, "|")
       if (above == 0 && box[1] != "") print "a box above the first location, with no -t; "
       if (above > 0 && (box[1] == "" || abs(box[1] - (first_y - above * scale)) > 1 || abs(box[2] - above * scale) > 1))
         printf "the box above the first location is at %s, %s high, not at %.1f, %.1f high; ", box[1], box[2], first_y - above * scale, above * scale
     }' "$work/boxes")
+  # The words at the limit line: where -t gave the top, the limit counts from
+  # it; else the line lies the stack size from the first location, and the
+  # distance to the top is unknown. Nothing says the stack is full.
+  words=$(values "$svg" "//*[local-name()=\"text\"]/text()" | tr '\n' ' ')
+  if [ "$above" -gt 0 ]; then
+    case $words in *"from the stack's top"*) ;; *) problems="$problems the limit is not said to count from the stack's top;" ;; esac
+  else
+    case $words in *"$(size_words "$stack") below the first location"* | *"$(size_words "$stack") above the first location"*) ;;
+    *) problems="$problems the limit line is not said to lie $(size_words "$stack") from the first location;" ;;
+    esac
+    case $words in *"unknown here"*) ;; *) problems="$problems the distance to the stack's top is not said to be unknown;" ;; esac
+  fi
+  case $words in *"all the stack holds"*) problems="$problems it says the stack is full;" ;; esac
   [ -z "$problems" ] || { fail "$name: $problems"; return; }
   echo "ok   $name ($boxes boxes)"
 }
