@@ -9,7 +9,10 @@ usage: sh draw/draw-stack.sh [-o FILE.svg] [-l BYTES] [-t ADDRESS] [RUN.txt...]
 
 Draws runs of stack-probe, to scale, as an SVG picture on standard output
 (or into FILE.svg): the first location at the top, one box for each level's
-frame, the frame that did not fit, and the line at the stack's limit.
+frame, the frame that did not fit with its part past the limit line in red,
+and the limit line: the stack size from the stack's top with -t, else the
+stack size from the first location (the top's distance unknown). One run
+is also drawn larger around its deepest frames.
 
   stack-probe | sh draw/draw-stack.sh > run.svg      one run, from standard input
   sh draw/draw-stack.sh -o run.svg run.txt           the same, into run.svg

@@ -274,6 +274,11 @@ else
   fail "README.md's table of environments is not what its command printed: $(diff <(echo "$table") out | sed -n '/^[<>]/p' | tr '\n' ' ')"
 fi
 
+# An unlimited stack: the program's own soft limit holds the count.
+documented docs/classroom.md "(ulimit -s unlimited; build/release/stack-probe | tail -n +2 | wc -l)"
+hold docs/classroom.md "the levels under ulimit -s unlimited" "wc -l\)\` prints [0-9]+" "wc -l)\` prints $(cat out)"
+[ "$(cat out)" = "$levels" ] || fail "under ulimit -s unlimited the run reached $(cat out) levels, not the $levels of a plain run"
+
 # The exact `ulimit -s`, and the same limits with randomisation on.
 exact=$(awk '/^## `ulimit -s` made exact/ { inside = 1 } inside && /^```sh$/ { getline; print; exit }' "$root/docs/classroom.md")
 documented docs/classroom.md "$exact"
