@@ -291,7 +291,7 @@ for deb in "${debs[@]}"; do
   id=$(build_id "$work/deb/$deb/usr/bin/stack-probe")
   mkdir -p "$work/dbgsym/$arch" && dpkg-deb -x "$dbgsym" "$work/dbgsym/$arch"
   debug=$work/dbgsym/$arch/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
-  if [ -z "$id" ] || [ ! -f "$debug" ]; then
+  if [ -z "$id" ] || [ ! -f "$debug" ] || [ "$(build_id "$debug")" != "$id" ]; then
     fail "$dbgsym holds no debugging information for the build ID '${id:-none}' of $deb's program"
   elif [ "$(dpkg-deb -f "$dbgsym" Depends)" != "stack-probe (= $version)" ] ||
     [ "$(dpkg-deb -f "$dbgsym" Build-Ids)" != "$id" ]; then
@@ -317,7 +317,8 @@ for rpm_file in "${rpms[@]}"; do
   source_rpm=$(rpm -qp --qf '%{SOURCERPM}' "$rpm_file" 2>/dev/null)
   if [[ $rpm_file == stack-probe-debuginfo-* ]]; then
     # The build machine's RPM's debugging information, under its build ID.
-    program=$(ls -- stack-probe-[0-9]*."${rpm_file##*.}".rpm 2>/dev/null | grep -v '\.src\.rpm$' | head -n 1)
+    debug_arch=${rpm_file%.rpm}
+    program=$(ls -- stack-probe-[0-9]*."${debug_arch##*.}".rpm 2>/dev/null | head -n 1)
     mkdir -p "$work/rpm/$program" && rpm2cpio "$program" | (cd "$work/rpm/$program" && cpio -idm --quiet)
     id=$(build_id "$work/rpm/$program/usr/bin/stack-probe")
     grep -qx "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$listing" && [ -n "$id" ] ||
