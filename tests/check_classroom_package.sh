@@ -28,6 +28,7 @@ if [ "${1:-}" = --inside ]; then
   # documented COMMAND: the doc gives COMMAND as it stands; run it by bash,
   # its output and errors into "out".
   documented() {
+    echo "$1" >>/lab/ran-commands
     case $(joined) in
     *"$1"*) bash -c "$1" >out 2>&1 ;;
     *) fail "docs/classroom.md does not give the command: $1" && : >out ;;
@@ -168,6 +169,20 @@ if [ "${1:-}" = --inside ]; then
   # The manual page, with man-db.
   documented "man stack-probe"
   grep -q '^STACK-PROBE(1)' out && echo "ok   man stack-probe" || fail "man stack-probe printed: $(head -n 3 out)"
+  documented "man stack-probe-draw"
+  grep -q '^STACK-PROBE-DRAW(1)' out && echo "ok   man stack-probe-draw" || fail "man stack-probe-draw printed: $(head -n 3 out)"
+
+  # Every command the classroom gives for the package was run above: each
+  # code span that runs the installed program, installs, or reads a manual
+  # page, and each line of an sh block that runs the installed program;
+  # but for `apt install man-db`, which the install line above holds.
+  {
+    awk '/^```/ { fenced = !fenced; next } !fenced' "$doc" | tr -s ' \n' ' ' | sed 's/``[^`]*`[^`]*``//g' | grep -oE '`[^`]+`' | tr -d '`' |
+      grep -E '^(\(?ulimit|env|gdb|stack-probe|apt|man) ' | grep -v 'build/release/' | grep -E 'stack-probe|^apt|^man'
+    awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0 } inside && /stack-probe/ && !/build\/release\//' "$doc"
+  } | grep -vxF 'apt install man-db' | sort -u >doc-commands
+  not_run=$(sort -u ran-commands | comm -23 doc-commands -)
+  [ -z "$not_run" ] || fail "docs/classroom.md gives commands for the package that this test does not run: $not_run"
   [ "$failures" -eq 0 ]
   exit
 fi

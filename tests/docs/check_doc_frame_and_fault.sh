@@ -39,6 +39,7 @@ joined() {
 # here, by bash in this folder; its output, with its errors, into the file
 # "out" (empty where the doc lacks the command).
 documented() {
+  [ "$1" != docs/classroom.md ] || echo "$2" >>"$work/ran-commands"
   case $(joined "$1") in
   *"$2"*) bash -c "$2" >out 2>&1 ;;
   *) fail "$1 no longer gives the command: $2" && : >out ;;
@@ -86,11 +87,13 @@ instructions() { sed -nE 's/^ *([0-9a-f]+):\t(.*)$/\1 \2/p' | tr -s ' \t' ' '; }
 
 reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:STRING=//p' "$build/CMakeCache.txt")
 ballast=$((${reservation:-0} / 20))
-build/release/stack-probe | cat >run.txt
+documented docs/classroom.md "build/release/stack-probe | cat > run.txt"
 distances=$(sed -nE 's/^Iteration = +[0-9]+: .* (-?[0-9]+)$/\1/p' run.txt)
 level0=$(echo "$distances" | sed -n 1p)
 step=$(($(echo "$distances" | sed -n 2p) - level0))
 echo "the run: level 0 $level0 bytes, step $step, $ballast bytes never used"
+documented docs/classroom.md "grep '^Iteration' run.txt | awk 'NR > 1 { print \$NF - last } { last = \$NF }' | sort -u"
+hold docs/classroom.md "what the step command prints" "prints one number, [0-9]+" "prints one number, $(tr '\n' ' ' <out | sed 's/ $//')"
 
 # What a frame holds: the entry of descend, from its disassembly.
 descend_command="objdump -d --no-show-raw-insn build/release/stack-probe | awk '/<_Z7descendi>:\$/,/call/'"
@@ -302,5 +305,15 @@ kernel_hold docs/classroom.md "the limits the random shift spans" "every run rea
 documented docs/classroom.md "$random"
 kernel_hold docs/classroom.md "what the runs with randomisation gave" "prints \`[0-9 ]+\` and \`[0-9 ]+\`" \
   "prints $(awk '{ $1 = $1; printf "%s`%s`", (NR == 1 ? "" : " and "), $0 }' out)"
+
+# Every command the classroom gives for the build tree was run above: each
+# code span or line of an sh block that runs build/release/stack-probe.
+{
+  awk '/^```/ { fenced = !fenced; next } !fenced' "$root/docs/classroom.md" | tr -s ' \n' ' ' | sed 's/``[^`]*`[^`]*``//g' |
+    grep -oE '`[^`]*build/release/stack-probe[^`]+`' | tr -d '`'
+  awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0 } inside && /build\/release\//' "$root/docs/classroom.md"
+} | sort -u >"$work/doc-commands"
+not_run=$(sort -u "$work/ran-commands" | comm -23 "$work/doc-commands" -)
+[ -z "$not_run" ] || fail "docs/classroom.md gives commands for the build tree that this test does not run: $not_run"
 
 [ "$failures" -eq 0 ]
