@@ -289,7 +289,7 @@ function escaped(text) {
   return text
 }
 
-function y_of(depth) { return TOP_Y + depth * SCALE }
+function y_of(depth) { return TOP_Y + ROW_Y + depth * SCALE }
 
 function px(value) { return sprintf("%.1f", value) }
 
@@ -353,9 +353,9 @@ function draw_unfit(r, x, detail,    n, top, end, y1, y2, cut) {
     rect("past", x, detail ? dy_of(cut) : y_of(cut), BOX_WIDTH, y2 - (detail ? dy_of(cut) : y_of(cut)))
     if (detail) text_at(x + 6, (dy_of(cut) - y1 > 50 ? dy_of(cut) : y2) - 5, "past", grouped(end - cut) " bytes past the limit line")
   }
-  if (detail || y2 - y1 > 30) {
-    text_at(x + 6, y1 + 15, "label", "level " n ": did not fit")
-    text_at(x + 6, y1 + 29, "bottom", "the fault ends the run")
+  if (detail || y2 - y1 > LINE_2 + 2) {
+    text_at(x + PAD, y1 + LINE_1, "label", "level " n ": did not fit")
+    text_at(x + PAD, y1 + LINE_2, "bottom", "the fault ends the run")
   }
   printf "</g>\n"
 }
@@ -364,17 +364,25 @@ function draw_run(r, x,    k, n, top, height, grows_up, last) {
   n = levels[r]
   grows_up = distance[r, 0] < 0
   printf "<g class=\"run\">\n"
-  if (label_of[r] != "") text_at(x, 24, "name", label_of[r])
-  text_at(x, 44, "first", "First location " first[r])
-  text_at(x, 62, "note", grows_up ? "the stack grows upward, drawn down the page" : "the stack grows downward")
-  hline("first", x, x + BOX_WIDTH, TOP_Y)
+  if (runs == 1) {
+    if (label_of[r] != "") text_at(x, 24, "name", label_of[r])
+    text_at(x, 44, "first", "First location " first[r])
+    text_at(x, 62, "note", grows_up ? "the stack grows upward, drawn down the page" : "the stack grows downward")
+  } else {
+    # Narrow columns: the same in shorter lines.
+    text_at(x, TOP_Y + ROW_Y - 50, "name", label_of[r])
+    text_at(x, TOP_Y + ROW_Y - 34, "first", "First location")
+    text_at(x, TOP_Y + ROW_Y - 23, "first", first[r])
+    text_at(x, TOP_Y + ROW_Y - 8, "note", grows_up ? "grows upward (drawn down)" : "grows downward")
+  }
+  hline("first", x, x + BOX_WIDTH, y_of(0))
   for (k = 0; k < n; k++) {
     top = y_of(frame_top(r, k))
     height = step(r, k) * SCALE
     printf "<g class=\"level\">\n"
     rect("frame", x, top, BOX_WIDTH, height)
-    text_at(x + 6, top + 15, "label", "level " k ": " distance[r, k] " bytes")
-    text_at(x + 6, top + 29, "bottom", "Bottom " bottom_of[r, k])
+    text_at(x + PAD, top + LINE_1, "label", "level " k ": " distance[r, k] " bytes")
+    text_at(x + PAD, top + LINE_2, "bottom", "Bottom " bottom_of[r, k])
     printf "</g>\n"
   }
   last = n - 1
@@ -384,8 +392,8 @@ function draw_run(r, x,    k, n, top, height, grows_up, last) {
     rect("above", x, y_of(-above), BOX_WIDTH, above * SCALE)
     printf "</g>\n"
   }
-  text_at(x, FOOT_Y, "note", n " levels fit (0 to " last ")")
-  text_at(x, FOOT_Y + 14, "note", "one every " step(r, last) " bytes")
+  text_at(x, FOOT_Y + ROW_Y, "note", n " levels fit (0 to " last ")")
+  text_at(x, FOOT_Y + ROW_Y + 14, "note", "one every " step(r, last) " bytes")
   printf "</g>\n"
 }
 
@@ -449,7 +457,7 @@ function draw_notes(x,    n, s, never, over, d0, up, last, end_last, unfit_end, 
   printf "</g>\n"
   draw_unfit(1, dx, 1)
   if (cut >= lo && cut <= hi) {
-    hline("limit", dx - 10, dx + BOX_WIDTH + 10, dy_of(cut))
+    hline("limit detail", dx - 10, dx + BOX_WIDTH + 10, dy_of(cut))
     text_at(dx, (cut < unfit_end ? dy_of(unfit_end) : dy_of(cut)) + 16, "note", limit_words())
   }
   # Lines from the main column's deepest frames to their detail.
@@ -503,21 +511,57 @@ function draw_notes(x,    n, s, never, over, d0, up, last, end_last, unfit_end, 
 
 function dy_of(depth) { return D_Y + (depth - D_FROM) * D_SCALE }
 
-function draw(    r, deepest, d, width, height, s) {
-  COLUMN = 230
-  BOX_WIDTH = 200
+# What the columns of several runs show, above them.
+function draw_legend(x, y) {
+  text_at(x, y, "name", "Each column: one run, drawn to scale (720 pixels for the " size_text(limit) " stack), depth growing down the page")
+  rect("frame legend", x, y + 10, 24, 12)
+  text_at(x + 30, y + 20, "note", "one level's frame, labelled with its level, its distance from the first location (bytes) and its Bottom")
+  rect("unfit legend", x, y + 28, 24, 12)
+  rect("past legend", x + 12, y + 28, 12, 12)
+  text_at(x + 30, y + 38, "note", "the frame that did not fit: the fault ends the run as it is set up; red: its part past the dashed line")
+  hline("limit legend", x, x + 24, y + 52)
+  text_at(x + 30, y + 56, "note", "the dashed line: " size_text(limit) " below the first location (above it where the stack grows upward); the limit")
+  text_at(x + 30, y + 66, "note", "counts from the stack's top, a distance beyond the first location unknown here")
+  hline("first legend", x, x + 24, y + 82)
+  text_at(x + 30, y + 86, "note", "the first location, where each column begins; below each column, how many levels fit and the step")
+}
+
+function draw(    r, deepest, d, width, height, s, rows, per_row, row_height, row) {
   MARGIN = 20
-  TOP_Y = 80 + (above && runs == 1 ? 0 : 0)
+  ROW_Y = 0
   SCALE = 720 / limit
   deepest = limit
   for (r = 1; r <= runs; r++) {
     d = frame_end(r, levels[r]) + step(r, levels[r] - 1) / 2
     if (d > deepest) deepest = d
   }
+  if (runs == 1) {
+    COLUMN = 230
+    BOX_WIDTH = 200
+    TOP_Y = 80
+    LINE_1 = 15
+    LINE_2 = 29
+    PAD = 6
+    FONT = 11
+    rows = 1
+    per_row = 1
+  } else {
+    # Small multiples: rows of at most ten narrow columns, one scale for all.
+    COLUMN = 154
+    BOX_WIDTH = 136
+    TOP_Y = 190
+    LINE_1 = 11
+    LINE_2 = 21
+    PAD = 4
+    FONT = 9
+    rows = int((runs + 9) / 10)
+    per_row = int((runs + rows - 1) / rows)
+  }
   LIMIT_Y = y_of(limit - above)
-  FOOT_Y = y_of(deepest) + 36
-  width = 2 * MARGIN + runs * COLUMN - (COLUMN - BOX_WIDTH)
-  height = FOOT_Y + 34
+  FOOT_Y = y_of(deepest) + (runs == 1 ? 36 : 30)
+  row_height = FOOT_Y - 96
+  width = 2 * MARGIN + per_row * COLUMN - (COLUMN - BOX_WIDTH)
+  height = FOOT_Y + (rows - 1) * row_height + 34
   if (runs == 1) {
     # The detail beside the column: two and a half frames at DETAIL times
     # the scale, below the notes at the top.
@@ -526,9 +570,9 @@ function draw(    r, deepest, d, width, height, s) {
     if (DETAIL < 2) DETAIL = 2
     width += 14 + BOX_WIDTH + 14 + 420
     if (TOP_Y + 190 + 2.5 * s * SCALE * DETAIL + 80 > height) height = TOP_Y + 190 + 2.5 * s * SCALE * DETAIL + 80
-  }
+  } else if (width < 820) width = 820
   printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-  printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"11\">\n", width, height, width, height
+  printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"%d\">\n", width, height, width, height, FONT
   printf "<title>The stack of %s, drawn to scale from %s</title>\n", runs == 1 ? "one run" : runs " runs", runs == 1 ? "its output" : "their output"
   printf "<style>\n"
   printf "rect.frame { fill: #dbe8f6; stroke: #2b5d8c; stroke-width: 1 }\n"
@@ -539,14 +583,19 @@ function draw(    r, deepest, d, width, height, s) {
   printf "line.zoom { stroke: #999; stroke-width: 1; stroke-dasharray: 2 3 }\n"
   printf "line.first { stroke: #222; stroke-width: 2 }\n"
   printf "line.limit { stroke: #b0392b; stroke-width: 1.5; stroke-dasharray: 8 4 }\n"
-  printf "text.name { font-size: 14px; font-weight: bold }\n"
+  printf "text.name { font-size: %dpx; font-weight: bold }\n", runs == 1 ? 14 : 12
   printf "text.note, text.explain { fill: #444 }\n"
   printf "text.past { fill: #b0392b }\n"
   printf "</style>\n"
   printf "<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", width, height
-  for (r = 1; r <= runs; r++) draw_run(r, MARGIN + (r - 1) * COLUMN)
-  hline("limit", MARGIN - 10, MARGIN + (runs - 1) * COLUMN + BOX_WIDTH + 10, LIMIT_Y)
-  if (runs > 1) text_at(MARGIN, LIMIT_Y + 16, "note", limit_words() "; the limit counts from the stack's top, a distance beyond it unknown here")
+  if (runs > 1) draw_legend(MARGIN, 24)
+  for (row = 0; row < rows; row++) {
+    ROW_Y = row * row_height
+    for (r = row * per_row + 1; r <= runs && r <= (row + 1) * per_row; r++)
+      draw_run(r, MARGIN + (r - 1 - row * per_row) * COLUMN)
+    hline("limit", MARGIN - 10, MARGIN + (r - 2 - row * per_row) * COLUMN + BOX_WIDTH + 10, LIMIT_Y + ROW_Y)
+  }
+  ROW_Y = 0
   if (runs == 1) draw_notes(MARGIN + BOX_WIDTH + 14)
   printf "</svg>\n"
 }

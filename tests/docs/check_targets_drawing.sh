@@ -39,5 +39,23 @@ for name in $(sh "$root/tools/targets.sh"); do
     failures=$((failures + 1))
   fi
 done
-[ "$failures" -ne 0 ] || echo "ok   docs/targets.svg: a column for each target, labelled with its sample run's distances"
+
+# Readable at its own size: at most 1,600 pixels wide, a legend, and no text
+# running past the right edge (DejaVu Sans Mono's characters are 0.6 of the
+# font's size wide; the root's font size, or the class's own in the style).
+width=$(sed -nE '2s/^<svg [^>]*width="([0-9]+)".*/\1/p' "$svg")
+[ "${width:-99999}" -le 1600 ] || { echo "FAIL docs/targets.svg is ${width:-an unknown number of} pixels wide, more than 1,600"; failures=$((failures + 1)); }
+xmllint --xpath 'count(//*[contains(@class, "legend")])' "$svg" | grep -qv '^0$' ||
+  { echo "FAIL docs/targets.svg has no legend"; failures=$((failures + 1)); }
+cut_off=$(awk -v width="${width:-0}" '
+  NR == 2 { match($0, /font-size="[0-9]+"/); size = substr($0, RSTART + 11, RLENGTH - 12) + 0 }
+  /^text\.[a-z]+ \{ font-size: [0-9]+px/ { class_size[substr($1, 6)] = $4 + 0 }
+  /^<text / {
+    class = $0; sub(/.*class="/, "", class); sub(/".*/, "", class)
+    x = $0; sub(/.* x="/, "", x); sub(/".*/, "", x)
+    text = $0; sub(/^<text [^>]*>/, "", text); sub(/<\/text>$/, "", text); gsub(/&[a-z]+;/, "x", text)
+    if (x + length(text) * 0.6 * (class in class_size ? class_size[class] : size) > width + 0.5) print text
+  }' "$svg" | head -n 3)
+[ -z "$cut_off" ] || { echo "FAIL docs/targets.svg cuts off: $cut_off"; failures=$((failures + 1)); }
+[ "$failures" -ne 0 ] || echo "ok   docs/targets.svg: a column for each target, labelled with its sample run's distances; $width pixels wide, with a legend, nothing cut off"
 [ "$failures" -eq 0 ]
