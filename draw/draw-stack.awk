@@ -16,10 +16,12 @@
 #
 # A run is drawn as a column, depth growing down the page whichever way the
 # stack grows: the first location at the top, then a box for each level's
-# frame, from its Bottom one step (one frame) away from the first location,
-# the frame that did not fit, and the line at the limit (-l) below the first
-# location. Distances are negative on a stack that grows upward; there a
-# level's box ends at its Bottom, since its never-used bytes end there.
+# frame (frame_end, below), the frame that did not fit with its part past
+# the limit line marked, and the limit line: the stack size from the top
+# (-t), else from the first location. Distances are negative on a stack
+# that grows upward. One run gets notes beside it and its deepest frames
+# drawn again, larger; several runs are small multiples, rows of at most
+# ten narrow columns on one scale, under a legend.
 
 BEGIN {
   HEX = "0123456789ABCDEF"
@@ -351,7 +353,9 @@ function draw_unfit(r, x, detail,    n, top, end, y1, y2, cut) {
   if (end > cut) {
     cut = cut > top ? cut : top
     rect("past", x, detail ? dy_of(cut) : y_of(cut), BOX_WIDTH, y2 - (detail ? dy_of(cut) : y_of(cut)))
-    if (detail) text_at(x + 6, (dy_of(cut) - y1 > 50 ? dy_of(cut) : y2) - 5, "past", grouped(end - cut) " bytes past the limit line")
+    # Named above the red part, on the frame's own colour; a frame that lies
+    # past the line whole is named so by the notes.
+    if (detail && cut > top) text_at(x + 6, (dy_of(cut) - y1 > 50 ? dy_of(cut) : y1 + 50) - 5, "past", grouped(end - cut) " bytes past the limit line")
   }
   if (detail || y2 - y1 > LINE_2 + 2) {
     text_at(x + PAD, y1 + LINE_1, "label", "level " n ": did not fit")
@@ -406,7 +410,7 @@ function limit_words() {
 
 # What one run's figures mean, beside its column, and the deepest frames
 # drawn again, larger, with the limit line among them.
-function draw_notes(x,    n, s, never, over, d0, up, last, end_last, unfit_end, cut, past, room, y, dx, k, top, lo, hi, ly) {
+function draw_notes(x,    n, s, never, over, d0, up, last, end_last, unfit_end, cut, past, room, y, dx, k, top, lo, hi) {
   n = levels[1]
   last = n - 1
   s = step(1, last)
@@ -501,11 +505,15 @@ function draw_notes(x,    n, s, never, over, d0, up, last, end_last, unfit_end, 
     text_at(x + 14, dy_of(hi) + 34, "explain", "the same: that part of the stack was mapped already when")
     text_at(x + 14, dy_of(hi) + 48, "explain", "the limit was set (Linux maps 128 KiB and more at start)")
   }
+  # The limit line's note, beside the column, or beside the detail where
+  # the detail reaches down to the line.
+  k = MARGIN + BOX_WIDTH + 14
+  if (dy_of(hi) > LIMIT_Y - 14) k = x
   if (above) {
-    text_at(MARGIN + BOX_WIDTH + 14, LIMIT_Y + 4, "explain", "\342\206\220 the limit: " size_text(limit) " from the stack's top")
+    text_at(k, LIMIT_Y + 4, "explain", "\342\206\220 the limit: " size_text(limit) " from the stack's top")
   } else {
-    text_at(MARGIN + BOX_WIDTH + 14, LIMIT_Y + 4, "explain", "\342\206\220 " limit_words() "; the limit lies nearer")
-    text_at(MARGIN + BOX_WIDTH + 28, LIMIT_Y + 18, "explain", "it by the distance to the stack's top, unknown here")
+    text_at(k, LIMIT_Y + 4, "explain", "\342\206\220 " limit_words() "; the limit lies nearer")
+    text_at(k + 14, LIMIT_Y + 18, "explain", "it by the distance to the stack's top, unknown here")
   }
 }
 

@@ -120,7 +120,9 @@ if [ "${1:-}" = --inside ]; then
       ! grep -q segfault out || break
     done
     if grep -q segfault out; then
-      hold "the faulting instruction's offset" "and \`[0-9a-f]+\` the offset" "and \`$(sed -nE 's/.* in stack-probe\[([0-9a-f]+),.*/\1/p' out)\` the offset"
+      # The last line is the run's: an earlier process of the same number may
+      # have left one before it.
+      hold "the faulting instruction's offset" "and \`[0-9a-f]+\` the offset" "and \`$(sed -nE 's/.* in stack-probe\[([0-9a-f]+),.*/\1/p' out | tail -n 1)\` the offset"
     else
       echo "skip dmesg: no line of the run's fault (the kernel may have held it back)"
     fi

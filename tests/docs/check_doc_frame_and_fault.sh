@@ -221,7 +221,7 @@ else
   for pause in 0 6 6 6 6 6; do
     sleep "$pause"
     documented docs/classroom.md "build/release/stack-probe > /dev/null & wait \$!; dmesg | grep \"stack-probe\\[\$!\\]\""
-    line=$(grep segfault out)
+    line=$(grep segfault out | tail -n 1) # the run's: an earlier process of its number may have left a line
     [ -z "$line" ] || break
   done
   if [ -z "$line" ] && [ "$(held_back)" -gt 0 ]; then
