@@ -10,9 +10,9 @@
 # them: how far the first location lies below the stack's top.
 # Figures the kernel decides are held only under the kernel the doc names.
 #
-#   bash tests/check_classroom_package.sh DIST BUILD SUITE     (as root)
+#   bash tests/docs/check_classroom_package.sh DIST BUILD SUITE     (as root)
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [ "${1:-}" = --inside ]; then
   # ---- In the root, in the folder /lab, as root ---------------------------
@@ -190,7 +190,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 # ---- On the machine: the root ---------------------------------------------
-[ $# -eq 3 ] || { echo "usage: bash tests/check_classroom_package.sh DIST BUILD SUITE" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: bash tests/docs/check_classroom_package.sh DIST BUILD SUITE" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "FAIL: the classroom with the package runs as root (it makes and enters a Debian root)"; exit 1; }
 command -v mmdebstrap >/dev/null || { echo "FAIL: this test needs mmdebstrap (Debian package mmdebstrap), which is not installed"; exit 1; }
 dist=$(cd "$1" && pwd) || exit 1
@@ -210,7 +210,7 @@ mmdebstrap --variant=apt --format=null \
   --customize-hook="copy-in $deb $dbgsym /lab" \
   --customize-hook="copy-in $root/docs/classroom.md /lab" \
   --customize-hook="copy-in $build/stack-probe /lab/build/release" \
-  --customize-hook="copy-in $root/tests/check_classroom_package.sh /lab" \
+  --customize-hook="copy-in $root/tests/docs/check_classroom_package.sh /lab" \
   --customize-hook="chroot \"\$1\" bash /lab/check_classroom_package.sh --inside '$doc_kernel'" \
   "$suite" 2>&1 | grep -vE '^I: |^W: ' 
 status=${PIPESTATUS[0]}
