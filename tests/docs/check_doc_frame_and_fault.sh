@@ -146,6 +146,14 @@ hold docs/classroom.md "level 0's distance" "the rest \([0-9]+ here\): [0-9]+" "
 hold README.md "main's share of level 0" "below its first local \([0-9]+ bytes here\)" "below its first local ($below bytes here)"
 hold README.md "where level 0's never-used bytes lie" "lies from [0-9,]+ to [0-9,]+ bytes below" "lies from $level0 to $(grouped $((level0 + ballast))) bytes below"
 
+# Where the block lies in the frame: Bottom is the highest address descend
+# takes from its stack pointer (lea X(%rsp)), the block the 52,428 bytes
+# below it; below the block, the texts' 64 bytes end the frame.
+bottom_at=$(sed -nE 's/^[0-9a-f]+ lea (0x[0-9a-f]+)\(%rsp\),.*/\1/p' descend.txt | while read -r x; do echo $((x)); done | sort -n | tail -n 1)
+block_at=$(printf '0x%x' $((${bottom_at:-0} - ballast)))
+hold docs/classroom.md "where the block begins" "the block begins at \`[^\`]*\`, above the texts' [0-9]+ bytes" \
+  "the block begins at \`$block_at(%rsp)\`, above the texts' $((block_at)) bytes"
+
 # Where the frames end, seen from outside: gdb's stack pointer of the deepest
 # level that printed (frame 1 at the fault), against the docs' sums of what a
 # frame holds below Bottom and of main's bytes and the frames.
