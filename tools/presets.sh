@@ -64,6 +64,7 @@ generate() {
       start(name); put("configurePreset", q(name)); put("inherits", q("test-base"))
       if (f["Test-Filter"] != "") put("filter", "{\"include\": {\"name\": " q(f["Test-Filter"]) "}}")
       if (f["Test-Timeout"] != "") put("execution", "{\"timeout\": " f["Test-Timeout"] "}")
+      if (f["Test-Locale"] != "") put("environment", "{\"LC_ALL\": " q(f["Test-Locale"]) "}")
       finish("test")
     }
     function target(   name, described, runs, release) {

@@ -9,6 +9,10 @@
 # removed with its configuration files left ("rc "), known but not
 # installed ("un "), and never seen (no answer, status 1).
 set -u
+# The scripts under test print their own words, in English whatever the
+# locale; a locale this machine does not have would only add bash's warning
+# about it to what they print.
+export LC_ALL=C
 root=$(cd "$(dirname "$0")/../.." && pwd)
 list=$root/tools/debian-packages.txt
 work=$(mktemp -d)
