@@ -12,6 +12,10 @@
 #
 #   tools/dist.sh           every artefact
 #   tools/dist.sh tarball   the release tarball alone (and its SHA256SUMS)
+#   tools/dist.sh source [DIR]
+#                           the release tarball and the Debian source package
+#                           made from it (dpkg-source -b; nothing is built),
+#                           into DIR (working in DIR.work) instead of dist/
 #
 # Every artefact needs the packages `bash tools/setup.sh dist` installs;
 # where one is missing, dist.sh names them in one line with that command,
@@ -35,15 +39,19 @@
 # every run; after a failure there is none.
 set -euo pipefail
 case "${1:-}" in
-"" | tarball) what=${1:-all} ;;
+"" | tarball | source) what=${1:-all} ;;
 *)
-  echo "usage: tools/dist.sh [tarball]" >&2
+  echo "usage: tools/dist.sh [tarball | source [DIR]]" >&2
   exit 2
   ;;
 esac
 root=$(cd -P "$(dirname "$0")/.." && pwd)
 out=$root/dist
 work=$root/build-dist
+if [ "$what" = source ] && [ -n "${2:-}" ]; then
+  out=$(realpath -m "$2")
+  work=$out.work
+fi
 parallel=${DIST_PARALLEL:-4}
 # Archive members and installed files keep the same modes whatever the
 # caller's umask.
@@ -112,8 +120,7 @@ make_tarball() {
 # machine's own, and those whose cross build dependencies are listed.
 debian_route() {
   dpkg --print-architecture
-  awk '/^\[/ { group = $1 } group == "[debian-cross]"' "$root/tools/debian-packages.txt" |
-    grep -oE 'libc6-dev:[a-z0-9]+' | sed 's/.*://'
+  bash "$root/tools/setup.sh" --list debian-cross | grep -oE 'libc6-dev:[a-z0-9]+' | sed 's/.*://'
 }
 
 # Prints "NAME PRESET" for each released target of cmake/targets.txt (its
@@ -238,10 +245,22 @@ fi
 rm -rf "$out" "$work/dist.new" "$work"/*.status
 mkdir -p "$work" "$work/dist.new"
 make_tarball
-if [ "$what" = tarball ]; then
+if [ "$what" = source ]; then
+  tree=$work/source
+  rm -rf "$tree"
+  mkdir -p "$tree"
+  cp "$work/dist.new/$release.tar.gz" "$tree/stack-probe_$version.orig.tar.gz"
+  tar -xzf "$tree/stack-probe_$version.orig.tar.gz" -C "$tree"
+  (cd "$tree" && dpkg-source -b "$release") >"$work/source.log" 2>&1 ||
+    { tail -n 20 "$work/source.log" >&2; rm -rf "$work/dist.new"; exit 1; }
+  cp "$tree/stack-probe_$debian_version.dsc" "$tree/stack-probe_$debian_version.debian.tar.xz" \
+    "$tree/stack-probe_$version.orig.tar.gz" "$work/dist.new/"
+  rm -rf "$tree"
+fi
+if [ "$what" = tarball ] || [ "$what" = source ]; then
   (cd "$work/dist.new" && sha256sum -- * >SHA256SUMS)
   mv "$work/dist.new" "$out"
-  echo "dist.sh: $out/$release.tar.gz"
+  if [ "$what" = source ]; then echo "dist.sh: $out/stack-probe_$debian_version.dsc"; else echo "dist.sh: $out/$release.tar.gz"; fi
   exit 0
 fi
 names=()

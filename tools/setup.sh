@@ -15,8 +15,13 @@
 #                                installs nothing, even as root: names what
 #                                TASK lacks in one line and fails, or does
 #                                nothing
+#   bash tools/setup.sh --list GROUP
+#                                the packages of one group for this Debian
+#                                release, one a line
 #
-# The packages are listed, by group, in tools/debian-packages.txt. When all
+# The packages are listed, by group, in tools/debian-packages.txt; a line
+# that begins "(RELEASE ...)" counts only on those releases, by the
+# codename /etc/os-release gives (sid where it gives none). When all
 # of them are there, this does nothing and calls no apt-get. As root it
 # installs what is missing, one line first for each group saying what and
 # why; as another user it names what is missing, prints the command that
@@ -25,7 +30,13 @@
 set -euo pipefail
 list=$(dirname "$0")/debian-packages.txt
 check_only=0
-if [ "${1:-}" = --check ]; then
+# The release's codename: bookworm, trixie, ...
+release=$(. "${SETUP_OS_RELEASE:-/etc/os-release}" 2>/dev/null && echo "${VERSION_CODENAME:-}")
+release=${release:-sid}
+list_only=""
+if [ "${1:-}" = --list ] && [ $# -eq 2 ]; then
+  list_only=$2
+elif [ "${1:-}" = --check ]; then
   check_only=1
   shift
 fi
@@ -36,6 +47,7 @@ targets() {
 }
 
 case "${1:-}" in
+--list) wanted=" $list_only " ;;
 run) wanted=" build " ;;
 test) wanted="" ;;
 dist)
@@ -61,8 +73,13 @@ esac
 
 # Prints "GROUP<TAB>WHAT<TAB>PACKAGE..." for each wanted group.
 groups() {
-  awk -v wanted="$wanted" '
+  awk -v wanted="$wanted" -v release="$release" '
     /^[[:space:]]*(#|$)/ { next }
+    /^\(/ {
+      releases = $0; sub(/\).*/, "", releases); sub(/^\(/, "", releases)
+      if (index(" " releases " ", " " release " ") == 0) next
+      sub(/^\([^)]*\)[[:space:]]*/, "")
+    }
     /^\[/ {
       flush()
       name = $1; gsub(/[][]/, "", name)
@@ -86,6 +103,11 @@ count() { # "1 package", "3 packages"
 installed() {
   [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]
 }
+
+if [ -n "$list_only" ]; then
+  groups | cut -f3 | tr ' ' '\n' | grep .
+  exit
+fi
 
 missing=()
 notes=()

@@ -49,10 +49,11 @@ EOF
 printf '#!/bin/sh\necho "$USER_ID"\n' >"$work/bin/id"
 chmod +x "$work/bin/"*
 
-# group NAME: the packages of one group of the list, one a line.
+# group NAME: the packages of one group of the list that every release
+# has, one a line.
 group() {
   awk -v name="[$1]" '$1 == name { inside = 1; next } /^\[/ { inside = 0 }
-    inside && !/^[[:space:]]*(#|$)/ { for (i = 1; i <= NF; i++) print $i }' "$list"
+    inside && !/^[[:space:]]*(#|$|\()/ { for (i = 1; i <= NF; i++) print $i }' "$list"
 }
 # words: its arguments' lines as one line, each package once, in order.
 words() { awk '!seen[$0]++' | paste -sd ' '; }
@@ -118,6 +119,30 @@ check dist_needs_no_benchmarks "--check dist" 0 ii "$bench=none"                
 check unknown_task_is_refused bogus       0    ii  ""                                  "" "" 2 'usage' ''
 check unknown_target_names_the_targets linux-vax 0 ii ""                               "" "" 2 \
   "no target is named linux-vax; the targets are: $(literal "$targets")\$" ''
+
+# A line for some releases only: its first package, in the group it is in,
+# is listed and checked on the first release it names and on no other.
+qualified_group=$(awk '/^\[/ { group = $1; gsub(/[][]/, "", group) } /^\(/ { print group; exit }' "$list")
+qualified_release=$(awk '/^\(/ { sub(/^\(/, ""); sub(/[ )].*/, ""); print; exit }' "$list")
+qualified_package=$(awk '/^\(/ { sub(/^\([^)]*\)[[:space:]]*/, ""); print $1; exit }' "$list")
+if [ -z "$qualified_package" ]; then
+  echo "ok   (no line of the list is for some releases only)"
+else
+  for release in "$qualified_release" no-such-release; do
+    printf 'VERSION_CODENAME=%s\n' "$release" >"$work/os-release"
+    listed=$(SETUP_OS_RELEASE=$work/os-release bash "$root/tools/setup.sh" --list "$qualified_group" 2>&1 | grep -cxF -- "$qualified_package")
+    checked=$(PATH="$work/bin:$PATH" CALLS="$work/calls" DEFAULT=ii STATUS="$qualified_package=none" FOREIGN="" USER_ID=0 \
+      SETUP_OS_RELEASE=$work/os-release bash "$root/tools/setup.sh" --check dist 2>&1)
+    want=0 want_checked=""
+    [ "$release" = no-such-release ] || { want=1; want_checked="1 package missing: $qualified_package"; }
+    if [ "$listed" -eq "$want" ] && [ "$checked" = "$want_checked" ]; then
+      echo "ok   line_for_some_releases_on_$release"
+    else
+      echo "FAIL line_for_some_releases_on_$release: $qualified_package listed $listed times in $qualified_group, not $want; --check dist said '$checked'"
+      failures=$((failures + 1))
+    fi
+  done
+fi
 
 # tools/dist.sh, in a copy of what it reads first, where one package is
 # missing: one line naming it and the set-up command, status 1, and neither
