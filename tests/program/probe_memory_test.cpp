@@ -78,6 +78,10 @@ std::int64_t digits_printed(const ProbeOutput& out)
 
 TEST(ProbeMemory, OneScratchBlockPerDigitAndEveryOneGivenBack)
 {
+    if (std::string(VALGRIND_PATH).empty()) {
+        GTEST_SKIP() << "no valgrind was installed when this build was configured: Debian has none for this "
+                        "architecture";
+    }
     char log_path[] = "/tmp/stack-probe-valgrind-XXXXXX";
     const int log_fd = mkstemp(log_path);
     ASSERT_GE(log_fd, 0);
