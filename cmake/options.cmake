@@ -86,6 +86,7 @@ option(STACK_PROBE_FUZZ "Build the text library's libFuzzer target (clang)" OFF)
 set(STACK_PROBE_FUZZ_SECONDS 30 CACHE STRING "How long the fuzzing test runs")
 option(STACK_PROBE_CHECKS "Add tests that run clang-format, clang-tidy and cppcheck" OFF)
 option(STACK_PROBE_ARTEFACTS "Add tests that build and check every release artefact" OFF)
+option(STACK_PROBE_UNSTABLE "Add a test that builds the Debian source package in a clean root of Debian unstable" OFF)
 option(STACK_PROBE_KERNELS
        "Add tests that boot each target's Debian kernel under qemu-system and run its release probe there"
        OFF)
@@ -98,7 +99,7 @@ set(STACK_PROBE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
 set(stack_probe_options
     STACK_PROBE_RESERVATION STACK_PROBE_FRAME_FLAGS STACK_PROBE_TOUCH_PAGES STACK_PROBE_WERROR
     STACK_PROBE_SANITIZE STACK_PROBE_BENCH STACK_PROBE_FUZZ STACK_PROBE_FUZZ_SECONDS
-    STACK_PROBE_CHECKS STACK_PROBE_ARTEFACTS STACK_PROBE_KERNELS STACK_PROBE_GOOGLETEST_SOURCE)
+    STACK_PROBE_CHECKS STACK_PROBE_ARTEFACTS STACK_PROBE_UNSTABLE STACK_PROBE_KERNELS STACK_PROBE_GOOGLETEST_SOURCE)
 
 # A name of this project's that is neither an option nor a toolchain setting
 # is a misspelt or stale one: stop and name it. (Every option is declared

@@ -6,7 +6,8 @@
 # of passed and failed tests over all of them.
 #
 #   bash tests/run-all.sh            every configuration with tests
-#   bash tests/run-all.sh gcc-O2 ... only the named ones
+#   bash tests/run-all.sh gcc-O2 ... only the named ones (unstable too,
+#                                    which runs only when named)
 set -u
 cd "$(dirname "$0")/.."
 out=$PWD/build
@@ -14,8 +15,15 @@ out=$PWD/build
 # The tested configurations, in order: the native target's (those of
 # cmake/configurations.txt with tests), then each cross target of
 # cmake/targets.txt, whose tested preset bears its name.
+# With "named", those too that run only when named (Run-All: no).
 tested_configurations() {
-  awk '/^Preset: / { name = $2 } /^Tests: yes/ { print name }' cmake/configurations.txt
+  awk -v named="${1:-}" '
+    function done() { if (name != "" && tested && (everyday || named != "")) print name; name = "" }
+    /^Preset: / { name = $2; tested = 0; everyday = 1 }
+    /^Tests: yes/ { tested = 1 }
+    /^Run-All: no/ { everyday = 0 }
+    /^[[:space:]]*$/ { done() }
+    END { done() }' cmake/configurations.txt
   for target in $(sh tools/targets.sh); do
     [ "$(sh tools/targets.sh Toolchain "$target")" = native ] || echo "$target"
   done
@@ -44,6 +52,7 @@ run_one() {
 }
 
 tested=" $(tested_configurations | tr '\n' ' ') "
+[ $# -eq 0 ] || tested=" $(tested_configurations named | tr '\n' ' ') "
 names=()
 for name in $tested; do
   [ $# -eq 0 ] || [[ " $* " == *" $name "* ]] || continue

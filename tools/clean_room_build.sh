@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds a Debian source package the way Debian's build daemons build it, and
 # runs its autopkgtest against the package it built:
-# - a fresh Debian 12 root of ARCH (by default the machine's own; another
+# - a fresh root of Debian SUITE (bookworm, Debian 12, by default; trixie,
+#   Debian 13; or sid, unstable, whose archive's Release file may have
+#   expired by this machine's clock, so apt is told not to check its
+#   dates, as mmdebstrap and sbuild let it) and of ARCH (by default the
+#   machine's own; another
 #   one whose programs this machine's kernel runs itself, as i386 on
 #   amd64, is a native build of that architecture, as i386's build daemons
 #   make it), unpacked for this run from a base that mmdebstrap
@@ -10,26 +14,39 @@
 # - in it, apt-get build-dep of the unpacked source package installs its
 #   Build-Depends and nothing else, and dpkg-buildpackage -us -uc builds it
 #   as an ordinary user, with its tests, under debian/rules' own hardening;
-# - lintian on the .changes, and tests/release/check-build-log.sh on the build log
-#   (blhc, the flags that hardening=+all adds, no -Werror); the tests ran,
-#   all passed and none was skipped;
-# - then autopkgtest is installed in the same root and runs debian/tests
-#   against the built .deb with its null back end: the root is the testbed.
+# - the tests ran, all passed and none was skipped but the memory check
+#   where SUITE has no valgrind for ARCH;
+# - then lintian, blhc and autopkgtest are installed in the same root:
+#   tests/release/check-build-log.sh checks the build log there with SUITE's own
+#   blhc and dpkg-buildflags (the flags that hardening=+all adds, no
+#   -Werror), SUITE's own lintian checks the .changes at its --pedantic
+#   level, every tag it shows one that debian/'s lintian-overrides explain,
+#   and autopkgtest runs
+#   debian/tests against the built .deb with its null back end: the root is
+#   the testbed.
 # The root has its own /dev (a few device nodes on a tmpfs, never the
 # machine's), lives in a mount namespace of its own, and is removed at the
 # end. Its build log, .changes, .deb and autopkgtest's report are copied to
 # OUT_DIR.
 #
-#   bash tools/clean_room_build.sh DSC OUT_DIR [ARCH]    (as root)
+#   bash tools/clean_room_build.sh [--suite SUITE] DSC OUT_DIR [ARCH]    (as root)
 #
 # The cache folder is $STACK_PROBE_CLEAN_ROOM_CACHE, by default
-# ~/.cache/stack-probe/clean-room: the base (remade when a week old) and the
+# ~/.cache/stack-probe/clean-room: the bases, one per suite and
+# architecture (each remade when a week old), and the
 # downloaded .deb files, shared by the runs, one at a time making the base
 # or running apt.
 set -euo pipefail
-[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: bash tools/clean_room_build.sh DSC OUT_DIR [ARCH]" >&2; exit 2; }
+usage="usage: bash tools/clean_room_build.sh [--suite bookworm|trixie|sid] DSC OUT_DIR [ARCH]"
+suite=bookworm
+if [ "${1:-}" = --suite ]; then
+  suite=${2:-}
+  shift 2 || { echo "$usage" >&2; exit 2; }
+fi
+case $suite in bookworm | trixie | sid) ;; *) echo "$usage" >&2; exit 2 ;; esac
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "$usage" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "FAIL: the clean-room build runs as root (it makes and enters a Debian root)"; exit 1; }
-for tool in mmdebstrap:mmdebstrap lintian:lintian blhc:blhc unshare:util-linux; do
+for tool in mmdebstrap:mmdebstrap unshare:util-linux; do
   command -v "${tool%%:*}" >/dev/null ||
     { echo "FAIL: the clean-room build needs ${tool%%:*} (Debian package ${tool#*:}), which is not installed"; exit 1; }
 done
@@ -38,7 +55,7 @@ root_dir=$(cd -P "$(dirname "$0")/.." && pwd)
 # Everything below runs in a mount namespace of its own: what it mounts is
 # gone when it ends, whatever way it ends.
 if [ -z "${CLEAN_ROOM_INSIDE:-}" ]; then
-  exec unshare --mount --propagation unchanged env CLEAN_ROOM_INSIDE=1 bash "$0" "$@"
+  exec unshare --mount --propagation unchanged env CLEAN_ROOM_INSIDE=1 bash "$0" --suite "$suite" "$@"
 fi
 # Nothing mounted here reaches the machine's own namespace: / made private,
 # or, where / is no mount point (inside a chroot), the root folder below.
@@ -55,15 +72,19 @@ phase() { echo "clean-room: $* ($((SECONDS - started)) s)"; }
 
 # The base: remade when missing or older than a week, so that a build sees
 # the archive's current packages.
-base=$cache/bookworm-buildd-$arch.tar
+base=$cache/$suite-buildd-$arch.tar
+# unstable's Release file is valid for a week only; the packages it names
+# are what a build there gets all the same.
+aptopt=()
+[ "$suite" != sid ] || aptopt=(--aptopt='Acquire::Check-Valid-Until "false"')
 exec 9>"$cache/lock"
 flock 9
 if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
-  phase "making the $arch base with mmdebstrap --variant=buildd"
+  phase "making the $suite $arch base with mmdebstrap --variant=buildd"
   rm -f "$base.tmp"
-  mmdebstrap --variant=buildd --architectures="$arch" --format=tar bookworm "$base.tmp" \
-    >"$cache/mmdebstrap-$arch.log" 2>&1 ||
-    { tail -n 20 "$cache/mmdebstrap-$arch.log"; echo "FAIL: mmdebstrap of $arch"; exit 1; }
+  mmdebstrap --variant=buildd --architectures="$arch" --format=tar "${aptopt[@]}" "$suite" "$base.tmp" \
+    >"$cache/mmdebstrap-$suite-$arch.log" 2>&1 ||
+    { tail -n 20 "$cache/mmdebstrap-$suite-$arch.log"; echo "FAIL: mmdebstrap of $suite $arch"; exit 1; }
   mv "$base.tmp" "$base"
 fi
 flock -u 9
@@ -158,6 +179,12 @@ summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$l
 echo "clean-room: ${summary:-no test summary}"
 [[ $summary == "100% tests passed, 0 tests failed out of "[1-9]* ]] || fail "the package build did not run its tests, or not all passed"
 skipped=$(grep -E '\((Skipped|Not Run|Disabled)\)$|\[  SKIPPED \]' "$log" || true)
+# The memory check alone may skip, and only where the Build-Depends brought
+# no valgrind, since the suite has none for this architecture.
+if ! in_root 'dpkg-query -W -f="\${db:Status-Abbrev}" valgrind 2>/dev/null | grep -qx "ii "'; then
+  echo "clean-room: $suite has no valgrind for $arch; the memory check may skip"
+  skipped=$(grep -vE 'ProbeMemory\.|\[  SKIPPED \] [0-9]+ tests?, listed below:' <<<"$skipped" || true)
+fi
 [ -z "$skipped" ] || fail "tests did not run in the clean $arch root:
 $skipped"
 
@@ -167,16 +194,24 @@ for deb in "$root"/build/*.deb; do
   built_for=$(dpkg-deb -f "$deb" Architecture)
   [ "$built_for" = "$arch" ] || fail "$(basename "$deb") is for $built_for, not for the root's $arch"
 done
-phase "lintian and the build log's checks"
-lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 || {
-  grep -v '^running with root privileges' "$out/lintian.log"
-  fail "lintian $(basename "$changes")"
+phase "lintian, blhc and autopkgtest installed in the root"
+apt_in_root 'apt-get -q -y install lintian blhc autopkgtest' >"$out/autopkgtest-install.log" 2>&1 ||
+  { tail -n 20 "$out/autopkgtest-install.log"; echo "FAIL: installing lintian, blhc and autopkgtest in the root"; exit 1; }
+# The release's own dpkg-buildflags and blhc judge its build log.
+phase "the build log's checks"
+cp "$root_dir/tests/release/check-build-log.sh" "$log" "$root/build/"
+in_root --user "bash check-build-log.sh build.log" || fail "the build log's checks"
+phase "lintian --pedantic ($(in_root 'dpkg-query -W -f="\${Version}" lintian'))"
+# Every tag of every level fails, but those that the overrides explain
+# and, on an older suite, newer-standards-version: debian/control follows
+# unstable's policy, which an older suite's lintian does not know yet.
+suppressed=""
+[ "$suite" = sid ] || suppressed="--suppress-tags newer-standards-version"
+in_root --user "lintian --pedantic --display-info --fail-on error,warning,info,pedantic $suppressed $(basename "$changes")" \
+  >"$out/lintian.log" 2>&1 || {
+  cat "$out/lintian.log"
+  fail "lintian $(basename "$changes") in the $suite root"
 }
-bash "$root_dir/tests/release/check-build-log.sh" "$log" || fail "the build log's checks"
-
-phase "autopkgtest (null back end, in the root)"
-apt_in_root 'apt-get -q -y install autopkgtest' >"$out/autopkgtest-install.log" 2>&1 ||
-  { tail -n 20 "$out/autopkgtest-install.log"; echo "FAIL: installing autopkgtest in the root"; exit 1; }
 deb=$(cd "$root/build" && ls stack-probe_*.deb | grep -v dbgsym | head -n 1)
 # autopkgtest installs the tests' dependencies with apt itself.
 status=0

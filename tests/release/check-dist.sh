@@ -103,7 +103,9 @@ changes=$(find "$logs" -path "$logs/debian-$(dpkg --print-architecture)/*" -maxd
 if [ -z "$changes" ] || [ ! -f *.dsc ]; then
   fail "no source package: no .dsc in dist/ or no .changes in $logs; run tools/dist.sh"
 else
-  lintian --fail-on error,warning "$changes" >"$work/changes.lintian" 2>&1 || {
+  # debian/control follows unstable's policy, newer than a stable
+  # release's lintian knows (newer-standards-version).
+  lintian --fail-on error,warning --suppress-tags newer-standards-version "$changes" >"$work/changes.lintian" 2>&1 || {
     grep -v '^running with root privileges' "$work/changes.lintian"
     fail "lintian $(basename "$changes")"
   }
