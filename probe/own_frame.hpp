@@ -33,6 +33,8 @@
 #endif
 
 // Tells the compiler that `memory` may be read and written by code it cannot see.
+// (Not const: that it may be written is what it tells.)
+// cppcheck-suppress constParameterPointer
 inline void keep_in_frame(void* memory)
 {
 #if defined(__GNUC__)

@@ -79,8 +79,7 @@ std::int64_t digits_printed(const ProbeOutput& out)
 TEST(ProbeMemory, OneScratchBlockPerDigitAndEveryOneGivenBack)
 {
     if (std::string(VALGRIND_PATH).empty()) {
-        GTEST_SKIP() << "no valgrind was installed when this build was configured: Debian has none for this "
-                        "architecture";
+        GTEST_SKIP() << "valgrind was not installed when this build was configured";
     }
     char log_path[] = "/tmp/stack-probe-valgrind-XXXXXX";
     const int log_fd = mkstemp(log_path);

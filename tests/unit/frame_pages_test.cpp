@@ -17,6 +17,8 @@ namespace {
 sigjmp_buf after_fault;
 void* volatile fault_address = nullptr;
 
+// The signature sigaction's handler has.
+// cppcheck-suppress constParameterCallback
 void on_fault(int /*signal*/, siginfo_t* info, void* /*context*/)
 {
     fault_address = info->si_addr;
@@ -46,11 +48,11 @@ TEST_P(FramePages, TouchesEveryPageInTheOrderTheStackGrows)
     const std::size_t hole = GetParam();
     ASSERT_EQ(mprotect(region + low_index(hole) * page, page, PROT_NONE), 0);
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_sigaction = on_fault;
     action.sa_flags = SA_SIGINFO;
-    struct sigaction saved_segv {};
-    struct sigaction saved_bus {};
+    struct sigaction saved_segv = {};
+    struct sigaction saved_bus = {};
     sigaction(SIGSEGV, &action, &saved_segv);
     sigaction(SIGBUS, &action, &saved_bus);
     fault_address = nullptr;

@@ -154,6 +154,8 @@ TEST_F(PrependFormatted, PieceLongerThanTheScratchBlockIsRefusedWhole)
               end - static_cast<std::int32_t>(longest.size()));
     const std::string before = buffer;
     EXPECT_LT(prepend_formatted(buffer.data(), end, "%s", (longest + "y").c_str()), 0);
+    // What is held: the refused piece wrote nothing through buffer.data().
+    // cppcheck-suppress knownConditionTrueFalse
     EXPECT_EQ(buffer, before);
     const ScratchCounts counts = scratch_counts();
     EXPECT_EQ(counts.taken, 2);

@@ -56,6 +56,8 @@ pid_t spawn(std::vector<std::string> command, std::vector<std::string> environme
     auto pointers = [](std::vector<std::string>& strings) {
         std::vector<char*> list;
         list.reserve(strings.size() + 1);
+        // Not const: the list holds char*, which only a non-const string's data() gives.
+        // cppcheck-suppress constVariableReference
         for (std::string& s : strings) {
             list.push_back(s.data());
         }
