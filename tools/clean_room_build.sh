@@ -70,6 +70,61 @@ mkdir -p "$cache/archives/partial"
 started=$SECONDS
 phase() { echo "clean-room: $* ($((SECONDS - started)) s)"; }
 
+# An architecture whose programs this machine's kernel does not run itself
+# (riscv64 or s390x on amd64, say) runs under qemu-user: the static
+# emulator of Debian's qemu-user-static, unpacked into the cache
+# (tools/fetch-debian-package.sh), is registered with binfmt_misc in a user
+# namespace of this run's own, whose ids are the machine's one to one, so
+# that the root's own programs (apt, dpkg, the compiler, the tests) run as
+# they would on that architecture, and nothing is registered for the
+# machine. Natively run: the machine's own architecture, and i386 on amd64.
+machine_arch=$(dpkg --print-architecture)
+emulator=""
+if [ "$arch" != "$machine_arch" ] && ! { [ "$machine_arch" = amd64 ] && [ "$arch" = i386 ]; }; then
+  case $arch in
+  arm64) qemu_arch=aarch64 ;;
+  armhf | armel) qemu_arch=arm ;;
+  ppc64el) qemu_arch=ppc64le ;;
+  *) qemu_arch=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_CPU 2>/dev/null) ;;
+  esac
+  qemu_dir=$(STACK_PROBE_CACHE=$cache/qemu sh "$root_dir/tools/fetch-debian-package.sh" "$machine_arch" qemu-user-static) ||
+    { echo "FAIL: fetching qemu-user-static"; exit 1; }
+  binfmt=$qemu_dir/usr/lib/binfmt.d/qemu-$qemu_arch.conf
+  [ -x "$qemu_dir/usr/bin/qemu-$qemu_arch-static" ] && [ -f "$binfmt" ] ||
+    { echo "FAIL: qemu-user-static has no emulator for $arch ($qemu_arch)"; exit 1; }
+  # binfmt_misc takes no colon in the emulator's path, which the folder's
+  # name (the package's version, with its epoch) has.
+  emulator=$cache/qemu-$qemu_arch-static
+  cp "$qemu_dir/usr/bin/qemu-$qemu_arch-static" "$emulator.tmp" && mv "$emulator.tmp" "$emulator"
+fi
+# emulated COMMAND...: runs COMMAND where this run's emulator is registered
+# with binfmt_misc (with its F flag: opened now, so found in any root), in a
+# user, mount and process namespace of its own; without an emulator, runs
+# it as it is.
+emulated() {
+  if [ -z "$emulator" ]; then
+    "$@"
+    return
+  fi
+  local fifo pid status=0
+  fifo=$(mktemp -u) && mkfifo "$fifo"
+  # shellcheck disable=SC2016
+  unshare --user --mount --pid --fork --mount-proc bash -c '
+    read -r _ <"$1"
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || exit 1
+    awk -F: -v OFS=: -v emulator="$2" "{ \$7 = emulator; \$8 = \"F\"; print }" "$3" >/proc/sys/fs/binfmt_misc/register || exit 1
+    shift 3
+    exec "$@"' emulated "$fifo" "$emulator" "$binfmt" "$@" &
+  pid=$!
+  while [ "$(readlink "/proc/$pid/ns/user")" = "$(readlink /proc/self/ns/user)" ]; do sleep 0.01; done
+  echo '0 0 4294967295' >"/proc/$pid/uid_map"
+  echo '0 0 4294967295' >"/proc/$pid/gid_map"
+  echo go >"$fifo"
+  wait "$pid" || status=$?
+  rm -f "$fifo"
+  return "$status"
+}
+
 # The base: remade when missing or older than a week, so that a build sees
 # the archive's current packages.
 base=$cache/$suite-buildd-$arch.tar
@@ -82,7 +137,11 @@ flock 9
 if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
   phase "making the $suite $arch base with mmdebstrap --variant=buildd"
   rm -f "$base.tmp"
-  mmdebstrap --variant=buildd --architectures="$arch" --format=tar "${aptopt[@]}" "$suite" "$base.tmp" \
+  # Under the emulator's namespace no sysfs can be mounted; the build does
+  # without.
+  skip=()
+  [ -z "$emulator" ] || skip=(--mode=root --skip=chroot/mount/sys)
+  emulated mmdebstrap --variant=buildd --architectures="$arch" --format=tar "${skip[@]}" "${aptopt[@]}" "$suite" "$base.tmp" \
     >"$cache/mmdebstrap-$suite-$arch.log" 2>&1 ||
     { tail -n 20 "$cache/mmdebstrap-$suite-$arch.log"; echo "FAIL: mmdebstrap of $suite $arch"; exit 1; }
   mv "$base.tmp" "$base"
@@ -132,7 +191,7 @@ printf 'Binary::apt::APT::Keep-Downloaded-Packages "true";\nAPT::Install-Recomme
 in_root() {
   local as_user=()
   if [ "$1" = --user ]; then as_user=(--userspec=builder:builder); shift; fi
-  chroot "${as_user[@]}" "$root" /usr/bin/env -i HOME=/build PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  emulated chroot "${as_user[@]}" "$root" /usr/bin/env -i HOME=/build PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -c "cd /build && $1" 9>&-
 }
 # apt_in_root COMMAND: in_root, while no other run uses the downloads.
