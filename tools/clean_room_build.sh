@@ -261,11 +261,25 @@ phase "the build log's checks"
 cp "$root_dir/tests/release/check-build-log.sh" "$log" "$root/build/"
 in_root --user "bash check-build-log.sh build.log" || fail "the build log's checks"
 phase "lintian --pedantic ($(in_root 'dpkg-query -W -f="\${Version}" lintian'))"
-# Every tag of every level fails, but those that the overrides explain
-# and, on an older suite, newer-standards-version: debian/control follows
-# unstable's policy, which an older suite's lintian does not know yet.
-suppressed=""
-[ "$suite" = sid ] || suppressed="--suppress-tags newer-standards-version"
+# Every tag of every level fails, but those that the overrides explain and
+# those that the one source for three releases earns on one of them:
+# - bookworm, trixie: newer-standards-version: debian/control follows
+#   unstable's policy, which their lintian does not know yet;
+# - sid: package-uses-old-debhelper-compat-version: compat 13 is the newest
+#   that Debian 12's debhelper (13.11) has as stable;
+#   redundant-priority-optional-field and
+#   redundant-rules-requires-root-no-field: Debian 12's dpkg has neither
+#   default: without the fields it would take no priority and run the
+#   binary targets as root;
+#   upstream-metadata-file-is-missing: the project has no site or
+#   repository address for debian/upstream/metadata to give.
+# (An override that one release's lintian does not use it names as unused,
+# so these are left out here, by release, instead.)
+case $suite in
+sid) suppressed="package-uses-old-debhelper-compat-version,redundant-priority-optional-field,redundant-rules-requires-root-no-field,upstream-metadata-file-is-missing" ;;
+*) suppressed="newer-standards-version" ;;
+esac
+suppressed="--suppress-tags $suppressed"
 in_root --user "lintian --pedantic --display-info --fail-on error,warning,info,pedantic $suppressed $(basename "$changes")" \
   >"$out/lintian.log" 2>&1 || {
   cat "$out/lintian.log"
