@@ -14,12 +14,10 @@
 // with both taken out, descend's frame is the same size on every target and
 // the native builds reach the same levels with the same step. What they
 // cost is an instruction or two around the recursive call. Should a compiler
-// one day drop the ballast or reuse one frame for every level, the run tests
-// fail: ProbeRun's EveryLevelIsOneFrameOfTheSameSize (a step below the
-// ballast and the two text buffers, or none), ReachesAsManyLevelsAsTheStackHolds
-// and LinesAgreeWithEachOtherAndWithTheArithmetic (the level addresses must
-// fall), and with a reused frame ProbeFrame.StepIsTheStatedFramePlusWhatTheCallAdds
-// and every situation test that counts levels.
+// one day drop the ballast or reuse one frame for every level, the tests
+// that run the program fail: they hold the step between levels to the
+// ballast and the two text buffers at least, the level addresses to falling,
+// and the count of levels to what the stack holds.
 #pragma once
 
 #if defined(__clang__)

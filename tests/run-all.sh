@@ -9,7 +9,7 @@
 #   bash tests/run-all.sh gcc-O2 ... only the named ones (unstable too,
 #                                    which runs only when named)
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 out=$PWD/build
 
 # The tested configurations, in order: the native target's (those of

@@ -191,6 +191,7 @@ debian_package() {
   mkdir -p "$tree"
   cp "$work/dist.new/$release.tar.gz" "$tree/stack-probe_$version.orig.tar.gz"
   tar -xzf "$tree/stack-probe_$version.orig.tar.gz" -C "$tree"
+  # shellcheck disable=SC2054 # -P takes its build profiles with commas between
   [ "$arch" = "$(dpkg --print-architecture)" ] || args+=(-a "$arch" -Pcross,nocheck -B)
   (cd "$tree/$release" && DEB_BUILD_OPTIONS="parallel=$parallel" dpkg-buildpackage "${args[@]}") \
     >"$work/debian-$arch.log" 2>&1 || { tail -n 20 "$work/debian-$arch.log"; return 1; }

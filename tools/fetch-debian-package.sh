@@ -20,7 +20,6 @@ shift
 cache=${STACK_PROBE_CACHE:-${XDG_CACHE_HOME:-${HOME:?is not set: no cache directory for the packages}/.cache}/stack-probe}/debian
 lists=$cache/apt/lists-$arch
 mkdir -p "$lists/partial" "$cache/apt/archives/partial" "$cache/$arch"
-conf=$cache/apt/apt.conf
 status=$cache/apt/status
 [ -e "$status" ] || : >"$status"
 # One fetch of an architecture at a time: another one (a target's own
@@ -76,7 +75,7 @@ resolve() {
 for wanted in "$@"; do
   # What the lists name is read once after each reading of the lists.
   resolved=$cache/$arch/${wanted%^}.resolved
-  if [ ! "$resolved" -nt "$stamp" ]; then
+  if [ -z "$(find "$resolved" -newer "$stamp" 2>/dev/null)" ]; then
     resolve "$wanted" >"$resolved.partial"
     mv "$resolved.partial" "$resolved"
   fi

@@ -100,6 +100,7 @@ cp "$(library "$(basename "$interpreter")")" "$tree$interpreter"
 # any must not be read from an earlier boot's.
 log=$work/console.log
 : >"$log"
+# shellcheck disable=SC2046 # the boot command, split into its words
 set -- $(echo "$boot" | sed "s|@KERNEL@|$kernel_tree|g")
 status=0
 sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \

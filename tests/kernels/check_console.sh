@@ -72,7 +72,9 @@ for dir in "$runs"/*; do
       echo "$arch $name: FAILED: its output is not ${twin##*/}'s: $(diff "$twin/output" "$dir/output" | head -n 3)"
       failed=$((failed + 1))
     elif [ "$status" = 139 ] && [ "$bad" -eq 0 ]; then
-      echo "$arch $name: status 139, $lines whole lines${twin:+, the same as ${twin##*/}'s}"
+      same=
+      [ -z "$twin" ] || same=", the same as ${twin##*/}'s"
+      echo "$arch $name: status 139, $lines whole lines$same"
     else
       echo "$arch $name: FAILED: status $status, $bad lines not in the probe's formats"
       failed=$((failed + 1))
