@@ -9,11 +9,14 @@
 #   not_ok TEXT       one result line "not ok N - TEXT"; the test fails
 #   check TEXT CMD... ok TEXT if CMD succeeds, else not ok and CMD's output
 #   need TOOL PACKAGE fails the test, naming the Debian package, without TOOL
-#   skip REASON       "skip - REASON", status 77: ctest counts it as skipped
+#   skip REASON       "skip - REASON", status 77 at once: ctest counts it as skipped
+#   skip_case TEXT    one result line "skip N - TEXT": a case that cannot run
+#                     here; the test then ends with status 77, if nothing failed
 #   on_exit CMD       CMD runs at exit, before $work is removed
 # At exit the status is 1 when a result was "not ok", when the results are
 # fewer or more than planned, or when there was neither a plan nor a result;
-# 77 for a skip with nothing failed; otherwise the test's own status.
+# 77 for a skip, or a skipped case, with nothing failed; otherwise the
+# test's own status.
 harness_state=$(mktemp -d "${TMPDIR:-/tmp}/test.XXXXXX") || exit 1
 work=$harness_state/work
 mkdir "$work"
@@ -33,6 +36,7 @@ harness_result() {
 }
 ok() { harness_result ok "$*"; }
 not_ok() { harness_result "not ok" "$*"; }
+skip_case() { harness_result skip "$*"; }
 plan() { echo "$1" >>"$harness_state/plan"; }
 on_exit() { echo "$*" >>"$harness_state/on-exit"; }
 check() {
@@ -76,8 +80,11 @@ harness_end() {
     harness_status=1
   elif [ "$harness_failed" -gt 0 ]; then
     harness_status=1
+  elif [ "$harness_status" -eq 0 ] && grep -q '^skip' "$harness_state/results"; then
+    harness_status=77
   fi
   [ "$harness_status" -ne 0 ] || echo "# $harness_ran ok"
+  [ "$harness_status" -ne 77 ] || echo "# skipped: $(grep -c '^skip' "$harness_state/results") of $harness_ran results"
   [ "$harness_status" -eq 0 ] || [ "$harness_status" -eq 77 ] || echo "# $harness_failed of $harness_ran not ok, status $harness_status"
   rm -rf "$harness_state"
   exit "$harness_status"

@@ -4,7 +4,7 @@
 # given, and leave nothing behind in TMPDIR.
 # shellcheck source=harness.sh
 . "$(dirname "$0")/harness.sh"
-plan 22
+plan 26
 case_of() {
   name=$1 want_status=$2 want_line=$3 body=$4
   mkdir -p "$work/tree/tests/lib" "$work/tree/tests/area"
@@ -31,6 +31,8 @@ case_of "more than planned" 1 "1 results planned, 2 printed" 'plan 1; ok a; ok b
 case_of "plans add up" 0 "# 3 ok" 'plan 1; plan 2; ok a; ok b; ok c'
 case_of "nothing printed" 1 "printed no result and planned none" 'echo hello'
 case_of "a skip is 77" 77 "skip - no kvm here" 'plan 3; ok a; skip no kvm here'
+case_of "a skipped case makes the test a skip" 77 "skip 2 - no dmesg here" 'plan 3; ok a; skip_case no dmesg here; ok c'
+case_of "a skipped case and a failure fail" 1 "not ok 2 - b" 'skip_case a; not_ok b'
 case_of "a skip after a failure fails" 1 "not ok 1 - a" 'not_ok a; skip later'
 case_of "results from a subshell count" 0 "ok 2 - in a pipe" 'plan 2; ok a; echo x | while read -r _; do ok in a pipe; done'
 case_of "a missing tool is named with its package" 1 "needs no-such-tool (Debian package no-such-package)" 'need no-such-tool no-such-package; ok never'
