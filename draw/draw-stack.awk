@@ -1,6 +1,7 @@
 # Reads one or more runs of stack-probe and writes an SVG drawing of the
-# stack, to scale, to standard output; called by draw/draw-stack.sh, which
-# passes these variables:
+# stack, to scale, to standard output. draw/draw-stack.sh runs it after
+# the reader of the probe's lines (probe_lines.awk) and passes it these
+# variables:
 #
 #   limit    the stack size the build sets, in bytes (each level's never-used
 #            bytes are a twentieth of it); empty: worked out from the runs
@@ -24,9 +25,6 @@
 # ten narrow columns on one scale, under a legend.
 
 BEGIN {
-  HEX = "0123456789ABCDEF"
-  START_FORMAT = "First location on stack: %s"
-  LEVEL_FORMAT = "Iteration = %3d:  Stack Top/Bottom/Bytes: %s  %s  %d"
   runs = split(names, name_of, "\n")
   split(labels, label_of, "\n")
   run = 0
@@ -42,47 +40,7 @@ function fail(message) {
   exit 1
 }
 
-# A line as quoted in a message, cut at 60 characters.
-function quoted(text) {
-  if (length(text) > 60) text = substr(text, 1, 57) "..."
-  return "\"" text "\""
-}
-
-# Whether TEXT is an address as the probe writes it: upper-case hexadecimal
-# in groups of four from the right, no leading zero; or "?", an address
-# whose text could not be made.
-function is_address(text,    groups, group, i, n) {
-  if (text == "?") return 1
-  n = split(text, groups, ",")
-  for (i = 1; i <= n; i++) {
-    group = groups[i]
-    if (group !~ /^[0-9A-F]+$/) return 0
-    if (i > 1 && length(group) != 4) return 0
-    if (i == 1 && (length(group) > 4 || substr(group, 1, 1) == "0")) return 0
-  }
-  return n > 0
-}
-
-# TOP minus BOTTOM, both addresses of the probe's text, taken group by group
-# from the most significant one, so exact while the difference is below 2^53.
-function difference(top, bottom,    t, b, nt, nb, n, i, value) {
-  nt = split(top, t, ",")
-  nb = split(bottom, b, ",")
-  n = nt > nb ? nt : nb
-  value = 0
-  for (i = 1; i <= n; i++)
-    value = value * 65536 + group_value(t, nt - n + i) - group_value(b, nb - n + i)
-  return value
-}
-
-function group_value(groups, i,    text, value, j) {
-  if (i < 1) return 0
-  text = groups[i]
-  value = 0
-  for (j = 1; j <= length(text); j++)
-    value = value * 16 + index(HEX, substr(text, j, 1)) - 1
-  return value
-}
+function difference(top, bottom) { return probe_difference(top, bottom) }
 
 function magnitude(x) { return x < 0 ? -x : x }
 
@@ -90,48 +48,17 @@ function magnitude(x) { return x < 0 ? -x : x }
 FNR == 1 {
   if (run > 0) check_complete()
   run++
+  probe_run_begin()
 }
 
 {
   line_number = FNR
-  text = $0
-  sub(/\r$/, "", text)  # a run kept on Windows ends its lines in CR LF
-}
-
-FNR == 1 {
-  if (text !~ /^First location on stack: [^ ]+$/ ||
-      sprintf(START_FORMAT, substr(text, 26)) != text || !is_address(substr(text, 26)))
-    fail("expected the start line \"First location on stack: ADDRESS\", found " quoted(text))
-  first[run] = substr(text, 26)
-  levels[run] = 0
-  next
-}
-
-{
-  if (text ~ /^First location on stack: /)
-    fail("expected level " levels[run] "'s line, found a second start line (two runs in one input?)")
-  if (text !~ /^Iteration = +-?[0-9]+:  Stack Top\/Bottom\/Bytes: [^ ]+  [^ ]+  -?[0-9]+$/)
-    fail("expected a level line \"Iteration = LEVEL:  Stack Top/Bottom/Bytes: TOP  BOTTOM  BYTES\", found " quoted(text))
-  rest = substr(text, 13)
-  level = substr(rest, 1, index(rest, ":") - 1) + 0
-  rest = substr(rest, index(rest, "Bytes: ") + 7)
-  split(rest, value, "  ")
-  top = value[1]; bottom = value[2]; bytes = value[3] + 0
-  if (sprintf(LEVEL_FORMAT, level, top, bottom, bytes) != text || !is_address(top) || !is_address(bottom))
-    fail("expected a level line \"Iteration = LEVEL:  Stack Top/Bottom/Bytes: TOP  BOTTOM  BYTES\", found " quoted(text))
-  n = levels[run]
-  if (level != n)
-    fail("expected level " n ", found level " level " (two runs in one input?)")
-  if (top != first[run])
-    fail("expected Top " first[run] ", the first location, found " top " (two runs in one input?)")
-  if (top != "?" && bottom != "?" && difference(top, bottom) != bytes)
-    fail("expected Bytes " difference(top, bottom) " (Top minus Bottom), found " bytes)
-  if (n == 0 && bytes == 0)
-    fail("expected level 0's Bottom away from the first location, found a distance of 0")
-  if (n > 0 && (magnitude(bytes) <= magnitude(distance[run, n - 1]) || (bytes < 0) != (distance[run, 0] < 0)))
-    fail("expected a distance beyond level " (n - 1) "'s " distance[run, n - 1] ", found " bytes)
-  bottom_of[run, n] = bottom
-  distance[run, n] = bytes
+  expected = probe_run($0)
+  if (expected != "") fail("expected " expected)
+  n = probe_levels - 1
+  if (n < 0) { first[run] = probe_start; levels[run] = 0; next }
+  bottom_of[run, n] = probe_bottom
+  distance[run, n] = probe_bytes
   levels[run] = n + 1
 }
 

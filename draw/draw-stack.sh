@@ -111,7 +111,7 @@ else
 fi
 
 draw() {
-  awk -v limit="$limit" -v stack_top="$top" -v share="$share" -v names="$names" -v labels="$labels" -f "$here/draw-stack.awk" "$@"
+  awk -v limit="$limit" -v stack_top="$top" -v share="$share" -v names="$names" -v labels="$labels" -f "$here/probe_lines.awk" -f "$here/draw-stack.awk" "$@"
 }
 if [ -z "$output" ]; then
   draw "$@"

@@ -1,10 +1,13 @@
 # Makes the installed drawing tool, stack-probe-draw, from the source tree's
-# draw/draw-stack.sh and draw/draw-stack.awk: the same program in one
-# file, the awk program held in the script, the share that of the build,
-# and its own name in its messages. Run as
+# draw/draw-stack.sh, draw/probe_lines.awk (the reader of the probe's
+# lines) and draw/draw-stack.awk: the same program in one file, the two awk
+# files held in the script as one program, the share that of the build, and
+# its own name in its messages. Run as
 #   cmake -DSOURCE_DIR=... -DSHARE=N -DOUTPUT=FILE -P draw_tool.cmake
 file(READ ${SOURCE_DIR}/draw/draw-stack.sh script)
+file(READ ${SOURCE_DIR}/draw/probe_lines.awk reader)
 file(READ ${SOURCE_DIR}/draw/draw-stack.awk program)
+string(PREPEND program "${reader}")
 
 # Replaces what `pattern` matches with `replacement`, and stops if it
 # matches nothing: the source tool has changed under this file.
@@ -21,7 +24,7 @@ rewrite(script "\n[^\n]*states no BALLASTS_PER_STACK[^\n]*\n" "\n")
 # The awk program as one single-quoted word.
 string(REPLACE "'" "'\\''" program "${program}")
 string(REPLACE "\\" "\\\\" program "${program}")
-rewrite(script "-f \"\\$here/draw-stack.awk\"" "'${program}'")
+rewrite(script "-f \"\\$here/probe_lines.awk\" -f \"\\$here/draw-stack.awk\"" "'${program}'")
 rewrite(script "sh draw/draw-stack.sh" "stack-probe-draw")
 rewrite(script "draw-stack: " "stack-probe-draw: ")
 file(WRITE ${OUTPUT}.new "${script}")

@@ -28,6 +28,8 @@
 # a shell script to read: "start ADDRESS", "level LEVEL TOP BOTTOM BYTES",
 # or "other" for a line in neither format:
 #   awk -v fields=1 -f draw/probe_lines.awk run.txt | awk '$1 == "level" { print $5 }'
+# With -v fields=step it prints only the step of the first run that has a
+# level 2: level 2's distance less level 1's, the bytes of one level's frame.
 
 function probe_is_address(text,    groups, i, n) {
   if (text == "?") return 1
@@ -109,6 +111,13 @@ function probe_run(text,    kind, n) {
   probe_bottom_of[n] = probe_bottom
   probe_levels = n + 1
   return ""
+}
+
+fields == "step" {
+  if (probe_line($0) != "level") next
+  if (probe_level == 1) probe_step_from = probe_bytes
+  if (probe_level == 2) { print probe_bytes - probe_step_from; exit }
+  next
 }
 
 fields {

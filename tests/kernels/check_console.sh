@@ -9,6 +9,7 @@
 # RUNS is how many runs the init said it made; the console must show them
 # all. A marker may follow the kernel's own text on a line.
 set -eu
+reader=$(cd "$(dirname "$0")/../.." && pwd)/draw/probe_lines.awk
 arch=$1 runs=$2 predictor=$3 expected=$4
 rm -rf "$runs"
 mkdir -p "$runs"
@@ -21,7 +22,7 @@ awk -v runs="$runs" '
 failed=0 count=0 need_min=0 need_max=999999999
 # The step of this build, for a run that prints one level only: the first
 # plain run's.
-step=$(awk 'NR == 3 { d = $8 } NR == 4 { print $8 - d; exit }' "$runs"/*-plain/output 2>/dev/null | head -n 1)
+step=$(awk -v fields=step -f "$reader" "$runs"/*-plain/output 2>/dev/null)
 for dir in "$runs"/*; do
   [ -d "$dir" ] || continue
   count=$((count + 1))
@@ -43,7 +44,7 @@ for dir in "$runs"/*; do
     failed=$((failed + 1))
   elif grep -q '^stack ' "$dir/figures"; then
     held=0
-    line=$(awk -v step="$step" -f "$predictor" "$dir/figures" "$dir/output") || held=1
+    line=$(awk -v step="$step" -f "$reader" -f "$predictor" "$dir/figures" "$dir/output") || held=1
     echo "$line" >"$dir/verdict"
     if [ "$held" -eq 0 ]; then
       echo "$arch $name: $line"
@@ -58,7 +59,7 @@ for dir in "$runs"/*; do
   else
     status=$(sed -n 's/^status //p' "$dir/figures")
     lines=$(wc -l <"$dir/output")
-    bad=$(grep -cvE '^(First location on stack: [0-9A-F,]+|Iteration = +[0-9]+:  Stack Top/Bottom/Bytes: [0-9A-F,]+  [0-9A-F,]+  [0-9]+)$' "$dir/output" || :)
+    bad=$(awk -v fields=1 -f "$reader" "$dir/output" | grep -c '^other$' || :)
     # A file run's twin: the held run just before it, its stack placed the same.
     twin=
     situation=${name#*-}

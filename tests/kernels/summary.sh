@@ -47,11 +47,11 @@ runs() {
       kernel=linux-image-$(tr -d '\r' <"$dir/../console.log" |
         sed -n 's/.*kernel-test: [0-9.]*-[0-9]*-\([^ ]*\) [^ ]*$/\1/p' | head -n 1)
       # The step of this build, for a run that prints one level only.
-      step=$(awk 'NR == 3 { d = $8 } NR == 4 { print $8 - d; exit }' "$dir"/*-plain/output 2>/dev/null | head -n 1)
+      step=$(awk -v fields=step -f "$root/draw/probe_lines.awk" "$dir"/*-plain/output 2>/dev/null)
       echo "$columns" | while IFS='|' read -r column pattern; do
         for run in "$dir"/*-$pattern; do
           [ -f "$run/figures" ] || continue
-          line=$(awk -v step="$step" -f "$root/tests/lib/predict_levels.awk" "$run/figures" "$run/output") || :
+          line=$(awk -v step="$step" -f "$root/draw/probe_lines.awk" -f "$root/tests/lib/predict_levels.awk" "$run/figures" "$run/output") || :
           name=${run##*/}
           echo "$arch|$column|${name#*-}|$(sed -n 's/^page //p' "$run/figures")|$(sed -n 's/^permissions //p' \
             "$run/figures")|$(echo "$line" | sed -n 's/.*offset \([0-9]*\).*/\1/p')|${line%% levels*}|$step|$run|$kernel"
@@ -91,7 +91,7 @@ for arch in $(echo "$all" | cut -d'|' -f1 | sort -u); do
       run=$(echo "$one" | cut -d'|' -f9)
       step=$(echo "$one" | cut -d'|' -f8)
       for offset in $window; do
-        awk -v step="$step" -v offset="$offset" -f "$root/tests/lib/predict_levels.awk" "$run/figures" "$run/output" |
+        awk -v step="$step" -v offset="$offset" -f "$root/draw/probe_lines.awk" -f "$root/tests/lib/predict_levels.awk" "$run/figures" "$run/output" |
           sed -n 's/.*predicted \([0-9]*\)\( or \([0-9]*\)\)\{0,1\} .*/\1 \3/p'
       done | tr ' ' '\n' | grep . | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { for (n = lo; n <= hi; n++) print n }'
     done | sort -nu | awk '{ n[NR] = $1 } END { for (i = 1; i <= NR; i++) printf "%s%d", (i == 1 ? "" : i == NR ? " or " : ", "), n[i] }')

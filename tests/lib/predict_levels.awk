@@ -1,7 +1,8 @@
 # Predicts how many levels a run of the probe reaches from the figures the
 # kernel held for it while it ran, and checks the run against that.
 #
-#   awk [-v step=BYTES] [-v offset=BYTES] -f tests/lib/predict_levels.awk FIGURES OUTPUT
+#   awk [-v step=BYTES] [-v offset=BYTES] -f draw/probe_lines.awk \
+#       -f tests/lib/predict_levels.awk FIGURES OUTPUT
 #
 # FIGURES is what tests/lib/held_run.sh writes (stack START END, limit SOFT HARD,
 # page BYTES, status N); OUTPUT the probe's output of that run. The model:
@@ -30,25 +31,15 @@
 # top of the mapping down to level 0's address ("offset D"), and sets the
 # status 1 when the run differs from the prediction. A run of several can combine the
 # need bounds of its runs (one build, one kernel, one NEED).
-function value(text,   n, i, c) {
-  text = toupper(text)
-  sub(/^0X/, "", text)
-  n = 0
-  for (i = 1; i <= length(text); i++) {
-    c = substr(text, i, 1)
-    if (c != ",") n = n * 16 + index("0123456789ABCDEF", c) - 1
-  }
-  return n
-}
 BEGIN { CALL_DEPTH = 4096 }
 FILENAME == ARGV[1] {
-  if ($1 == "stack") { start = value($2); end = value($3) }
+  if ($1 == "stack") { start = probe_value($2); end = probe_value($3) }
   if ($1 == "limit") soft = $2
   if ($1 == "page") page = $2
   if ($1 == "status") status = $2
   next
 }
-/^Iteration = / { bottom[levels++] = value($7) }
+probe_line($0) == "level" { bottom[levels++] = probe_value(probe_bottom) }
 END {
   if (end == "" || soft == "" || status == "") { print "figures incomplete"; exit 1 }
   if (soft == "unlimited") { print "the probe ran with no stack limit"; exit 1 }

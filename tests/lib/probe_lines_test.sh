@@ -69,3 +69,10 @@ $start$(level 0 1,0000 F000 4096)\n$(level 1 1,0000 F000 4096)|a distance beyond
 $start$(level 0 1,0000 F000 4096)\n$(level 1 1,0000 1,1000 -4096)|a distance beyond level 0's 4096, found -4096
 EOF2
 run_table "$work/run.awk" "$work/runs"
+
+# The step of the first run with a level 2.
+plan 1
+printf 'First location on stack: 1,0000\n%s\n%s\n%s\n' "$(level 0 1,0000 F000 4096)" "$(level 1 1,0000 C000 16384)" \
+  "$(level 2 1,0000 9000 28672)" >"$work/steps"
+step=$(awk -v fields=step -f "$reader" "$work/steps" "$work/steps")
+if [ "$step" = 12288 ]; then ok "the step of a run: 12288"; else not_ok "the step of a run: \"$step\", not 12288"; fi

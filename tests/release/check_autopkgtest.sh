@@ -18,7 +18,7 @@ if ! AUTOPKGTEST_TMP=$work PATH=$work/bin:$PATH sh debian/tests/run-to-the-fault
 fi
 echo "real run: $(tail -n 1 "$work/good.log")"
 run=$work/run
-step=$(awk 'NR == 2 { d = $8 } NR == 3 { print $8 - d }' "$run/output")
+step=$(awk -v fields=step -f draw/probe_lines.awk "$run/output")
 # Makes the doctored copy NAME of the run.
 doctor() {
   mkdir -p "$work/$1"
