@@ -23,15 +23,13 @@
 # run's number of levels too; with --stated FILE (the build's
 # frame_sizes.su), the table's "stated" must be the frame size the compiler
 # gives there for descend.
+#
+# Every result it is to give is planned first, so a case that does not run
+# (a condition mistyped) fails the count.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/doc-figures.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+fail() { not_ok "$@"; }
 manual=
 stated=
 while :; do
@@ -44,11 +42,15 @@ while :; do
 done
 
 # The distances of a run's level lines, one a line, from standard input.
-distances() { tr -d '\r' | sed -nE 's/^Iteration = +[0-9]+: .* (-?[0-9]+)$/\1/p'; }
+distances() { awk -v fields=1 -f "$root/draw/probe_lines.awk" | awk '$1 == "level" { print $5 }'; }
+
+# The target whose sample run, and the sums worked out from it, the README
+# gives (the others' are in docs/targets.md): the build machine's own.
+readme_target=linux-x86-64
 
 # The sample run the docs give for TARGET, and the command they run it with.
 sample() {
-  if [ "$1" = linux-x86-64 ]; then
+  if [ "$1" = "$readme_target" ]; then
     awk '/^## / { inside = ($0 == "## What it prints") }
          inside && /^```/ { fences++; next }
          inside && fences == 1' "$root/README.md"
@@ -67,13 +69,13 @@ case ${1:-} in
 --documented)
   target=$2
   command=$(documented_command "$target")
-  [ "$target" != linux-x86-64 ] || command="tools/run.sh linux-x86-64 | cat"
+  [ "$target" != "$readme_target" ] || command="tools/run.sh $readme_target | cat"
   case $command in
   "tools/run.sh $target |"*) ;;
-  *) echo "FAIL docs/targets.md runs $target with '$command', not tools/run.sh $target"; exit 1 ;;
+  *) fail "docs/targets.md runs $target with '$command', not tools/run.sh $target"; exit 1 ;;
   esac
   (cd "$root" && bash -c "$command") >"$work/run.txt" 2>"$work/run.err"
-  echo "ran: $command"
+  echo "# ran: $command"
   ;;
 --package)
   # The package's Debian architecture (an RPM's named the Debian way), the
@@ -97,18 +99,18 @@ case ${1:-} in
   for name in $(sh "$root/tools/targets.sh" --where Debian-Arch "${arch:-none}"); do
     [ "$(sh "$root/tools/targets.sh" Release "$name")" = none ] || { target=$name; break; }
   done
-  [ -n "$target" ] || { echo "FAIL $package: no target of its architecture '${arch:-}'"; exit 1; }
-  [ -x "$work/tree/usr/bin/stack-probe" ] || { echo "FAIL $package holds no usr/bin/stack-probe"; exit 1; }
+  [ -n "$target" ] || { fail "$package: no target of its architecture '${arch:-}'"; exit 1; }
+  [ -x "$work/tree/usr/bin/stack-probe" ] || { fail "$package holds no usr/bin/stack-probe"; exit 1; }
   preset=$target-release
   [ "$(sh "$root/tools/targets.sh" Toolchain "$target")" != native ] || preset=release
   words=$root/build/$preset/run-command.txt
-  [ -f "$words" ] || { echo "FAIL $package: build/$preset/run-command.txt, which says how $target runs here, is missing"; exit 1; }
+  [ -f "$words" ] || { fail "$package: build/$preset/run-command.txt, which says how $target runs here, is missing"; exit 1; }
   set --
   while IFS= read -r word; do set -- "$@" "$word"; done <<EOF2
 $(sed '$d' "$words")
 EOF2
   [ -n "${1:-}" ] || shift
-  echo "$package: $target, run by: $* usr/bin/stack-probe"
+  echo "# $package: $target, run by: $* usr/bin/stack-probe"
   "$@" "$work/tree/usr/bin/stack-probe" >"$work/run.txt" 2>"$work/run.err"
   ;;
 '' | -*) echo "usage: check_doc_figures.sh [--manual PAGE] [--stated FILE] TARGET WORD... | --documented TARGET | --package FILE" >&2; exit 2 ;;
@@ -121,10 +123,22 @@ esac
 
 distances <"$work/run.txt" >"$work/ran"
 levels=$(wc -l <"$work/ran")
-[ "$levels" -ge 2 ] || { echo "FAIL the run printed $levels level lines:"; head -n 5 "$work/run.txt" "$work/run.err"; exit 1; }
+[ "$levels" -ge 2 ] || { fail "the run printed $levels level lines:"; head -n 5 "$work/run.txt" "$work/run.err"; exit 1; }
 level0=$(sed -n 1p "$work/ran")
 step=$(($(sed -n 2p "$work/ran") - level0))
-echo "the run: $levels levels, level 0 $level0 bytes, step $step"
+echo "# the run: $levels levels, level 0 $level0 bytes, step $step"
+
+# The results to come: the Figures row; the stated frame (--stated); the
+# sample run, for a released target; the manual's levels and never-used
+# bytes (--manual); and the step's sum in each of two files for the
+# README's target.
+released=no
+[ "$(sh "$root/tools/targets.sh" Release "$target")" = none ] || released=yes
+plan 1
+[ -z "$stated" ] || plan 1
+[ "$released" = no ] || plan 1
+[ -z "$manual" ] || plan 2
+[ "$target" != "$readme_target" ] || plan 2
 
 # The row of the table: | `TARGET` | LEVELS | LEVEL 0 | STEP | STATED |
 # in "Figures", or for a clang build in "Clang builds of the cross targets".
@@ -133,13 +147,16 @@ row=$(awk '/^## / { inside = ($0 == "## Figures" || $0 == "## Clang builds of th
 if [ -n "$stated" ]; then
   # gcc names the function as C++ writes it, clang by its symbol.
   frame=$(sed -nE 's/.*[: ](descend\([^)]*\)|_Z7descendi)	([0-9]+)	.*/\2/p' "$stated")
-  [ -n "$frame" ] || fail "$stated gives no frame size for descend"
   row_stated=${row##* }
   row_stated=${row_stated%%(*}  # less a remark, as "(a bound)"
-  if [ -n "$row" ] && [ "$row_stated" != "$frame" ]; then
+  if [ -z "$frame" ]; then
+    fail "$stated gives no frame size for descend"
+  elif [ -z "$row" ]; then
+    fail "docs/targets.md's Figures give no row for $target, to state its frame"
+  elif [ "$row_stated" != "$frame" ]; then
     fail "docs/targets.md's Figures state $target's frame as '$row_stated'; $stated: '$frame'"
-  elif [ -n "$row" ] && [ -n "$frame" ]; then
-    echo "ok   docs/targets.md's Figures stated frame for $target"
+  else
+    ok "docs/targets.md's Figures stated frame for $target"
   fi
 fi
 row=${row% *}
@@ -148,27 +165,27 @@ if [ -z "$row" ]; then
 elif [ "$row" != "$levels $level0 $step" ]; then
   fail "docs/targets.md's Figures give $target levels, level 0 and step '$row'; the run: '$levels $level0 $step'"
 else
-  echo "ok   docs/targets.md's Figures row for $target"
+  ok "docs/targets.md's Figures row for $target"
 fi
 
 # Each released target's sample run; an unreleased one (a clang twin) keeps
 # its figures in the table alone.
-if [ "$(sh "$root/tools/targets.sh" Release "$target")" != none ]; then
+if [ "$released" = yes ]; then
   sample "$target" | distances >"$work/documented"
   where=docs/targets.md
-  [ "$target" != linux-x86-64 ] || where=README.md
+  [ "$target" != "$readme_target" ] || where=README.md
   if [ ! -s "$work/documented" ]; then
     fail "$where gives no sample run of $target"
   elif ! cmp -s "$work/documented" "$work/ran"; then
     fail "$where's sample run of $target has other distances than the run: $(diff "$work/documented" "$work/ran" | sed -n 2,3p | tr '\n' ' ')"
   else
-    echo "ok   $where's sample run of $target"
+    ok "$where's sample run of $target"
   fi
 fi
 
 if [ -n "$manual" ]; then
   if tr '\n' ' ' <"$manual" | grep -q "; $levels, levels 0 to $((levels - 1)), fit"; then
-    echo "ok   the manual page's $levels levels"
+    ok "the manual page's $levels levels"
   else
     fail "the manual page does not say \"$levels, levels 0 to $((levels - 1)), fit\""
   fi
@@ -177,7 +194,7 @@ if [ -n "$manual" ]; then
   ballast=$(tr '\n' ' ' <"$manual" | sed -nE 's/.*frame that holds ([0-9,]+) bytes the program never uses.*/\1/p' | tr -d ,)
   over=$((${step#-} - ${ballast:-0} - 64))
   if [ -n "$ballast" ] && [ "$over" -ge 0 ] && [ "$over" -lt 512 ]; then
-    echo "ok   the manual page's $ballast bytes a level never uses"
+    ok "the manual page's $ballast bytes a level never uses"
   else
     fail "the manual page's level holds '${ballast:-nothing}' bytes it never uses, which with the texts does not make the run's step, $step"
   fi
@@ -187,16 +204,15 @@ fi
 # a run of the build machine's own target, as the run makes it, read from
 # the text with its lines joined. (Where the frames end is held to gdb's
 # stack pointers by check_doc_frame_and_fault.sh, not worked out here.)
-if [ "$target" = linux-x86-64 ]; then
+if [ "$target" = "$readme_target" ]; then
   grouped() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
   level1=$(sed -n 2p "$work/ran")
   for file in README.md docs/classroom.md; do
     text=$(tr -s ' \n' ' ' <"$root/$file")
     sum="$(grouped "$level1") − $(grouped "$level0") = $(grouped "$step")"
     case $text in
-    *"$sum"*) echo "ok   $file: $sum" ;;
+    *"$sum"*) ok "$file: $sum" ;;
     *) fail "$file does not say \"$sum\", as the run makes it" ;;
     esac
   done
 fi
-[ "$failures" -eq 0 ]
