@@ -6,6 +6,9 @@
 #
 #   bash tests/docs/check_manual_formats.sh PAGE PROGRAM [EMULATOR...]
 set -uo pipefail
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+plan 2
 page=$1
 shift
 
@@ -19,16 +22,14 @@ pattern_of() {
     <<<"$line"
 }
 
-start=$(pattern_of "First location") && level=$(pattern_of "Iteration") || exit 1
+start=$(pattern_of "First location") && level=$(pattern_of "Iteration") || { not_ok "the page's formats"; exit 1; }
 run=$("$@" 2>/dev/null | head -n 2)
-failed=0
 for i in 1 2; do
   pattern=$([ "$i" -eq 1 ] && echo "$start" || echo "$level")
   line=$(sed -n "${i}p" <<<"$run")
   if ! grep -Exq -- "$pattern" <<<"$line"; then
-    echo "FAIL line $i of a run, \"$line\", does not match the page's \"$pattern\""
-    failed=1
+    not_ok "line $i of a run, \"$line\", does not match the page's \"$pattern\""
+  else
+    ok "line $i of a run matches the page's \"$pattern\""
   fi
 done
-[ "$failed" -ne 0 ] || echo "ok: the page's formats match a run's first two lines"
-exit "$failed"

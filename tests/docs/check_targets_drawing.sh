@@ -6,9 +6,10 @@
 # The samples are held to runs by check_doc_figures.sh; the drawing, made
 # from runs of its own, is held to the samples here.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+need xmllint libxml2-utils
 svg=$root/docs/targets.svg
-failures=0
 
 # The distances of the sample run of target $1, on one line.
 sample_distances() {
@@ -16,27 +17,31 @@ sample_distances() {
     awk '/^## / { inside = ($0 == "## What it prints") } inside && /^```/ { fences++; next } inside && fences == 1' "$root/README.md"
   else
     awk -v heading="### $1" '/^#/ { inside = ($0 == heading) } inside && /^```/ { fences++; next } inside && fences == 1' "$root/docs/targets.md"
-  fi | tr -d '\r' | sed -nE 's/^Iteration = +[0-9]+: .* (-?[0-9]+)$/\1/p' | tr '\n' ' '
+  fi | awk -v fields=1 -f "$root/draw/probe_lines.awk" | awk '$1 == "level" { printf "%s ", $5 }'
 }
 
 # The columns' names, one a line, in order (every column has one).
 names=$(xmllint --xpath '//*[@class="run"]/*[@class="name"]/text()' "$svg") ||
-  { echo "FAIL docs/targets.svg cannot be read"; exit 1; }
+  { not_ok "docs/targets.svg cannot be read"; exit 1; }
+# The drawing shows the released targets (tools/draw-docs.sh), one result each.
 for name in $(sh "$root/tools/targets.sh"); do
-  # The drawing shows the released targets (tools/draw-docs.sh).
-  [ "$(sh "$root/tools/targets.sh" Release "$name")" != none ] || continue
+  [ "$(sh "$root/tools/targets.sh" Release "$name")" = none ] || echo "$name"
+done >"$work/released"
+# and three results of its readability.
+plan $(($(wc -l <"$work/released") + 3))
+for name in $(cat "$work/released"); do
   column=$(printf '%s\n' "$names" | grep -n -x -F -- "$name" | sed -n '1s/:.*//p')
   if [ -z "$column" ]; then
-    echo "FAIL docs/targets.svg has no column for $name"
-    failures=$((failures + 1))
+    not_ok "docs/targets.svg has no column for $name"
     continue
   fi
   drawn=$(xmllint --xpath "(//*[@class=\"run\"])[$column]/*[@class=\"level\"]/*[@class=\"label\"]/text()" "$svg" 2>/dev/null |
     sed -nE 's/.*: (-?[0-9]+) bytes$/\1/p' | tr '\n' ' ')
   sample=$(sample_distances "$name")
   if [ -z "$sample" ] || [ "$drawn" != "$sample" ]; then
-    echo "FAIL docs/targets.svg's $name column is labelled '$drawn'; its sample run: '$sample' (sh tools/draw-docs.sh targets draws it again)"
-    failures=$((failures + 1))
+    not_ok "docs/targets.svg's $name column is labelled '$drawn'; its sample run: '$sample' (sh tools/draw-docs.sh targets draws it again)"
+  else
+    ok "docs/targets.svg's $name column is labelled with its sample run's distances"
   fi
 done
 
@@ -44,9 +49,16 @@ done
 # running past the right edge (DejaVu Sans Mono's characters are 0.6 of the
 # font's size wide; the root's font size, or the class's own in the style).
 width=$(sed -nE '2s/^<svg [^>]*width="([0-9]+)".*/\1/p' "$svg")
-[ "${width:-99999}" -le 1600 ] || { echo "FAIL docs/targets.svg is ${width:-an unknown number of} pixels wide, more than 1,600"; failures=$((failures + 1)); }
-xmllint --xpath 'count(//*[contains(@class, "legend")])' "$svg" | grep -qv '^0$' ||
-  { echo "FAIL docs/targets.svg has no legend"; failures=$((failures + 1)); }
+if [ "${width:-99999}" -le 1600 ]; then
+  ok "docs/targets.svg is $width pixels wide, at most 1,600"
+else
+  not_ok "docs/targets.svg is ${width:-an unknown number of} pixels wide, more than 1,600"
+fi
+if xmllint --xpath 'count(//*[contains(@class, "legend")])' "$svg" | grep -qv '^0$'; then
+  ok "docs/targets.svg has a legend"
+else
+  not_ok "docs/targets.svg has no legend"
+fi
 cut_off=$(awk -v width="${width:-0}" '
   NR == 2 { match($0, /font-size="[0-9]+"/); size = substr($0, RSTART + 11, RLENGTH - 12) + 0 }
   /^text\.[a-z]+ \{ font-size: [0-9]+px/ { class_size[substr($1, 6)] = $4 + 0 }
@@ -56,6 +68,4 @@ cut_off=$(awk -v width="${width:-0}" '
     text = $0; sub(/^<text [^>]*>/, "", text); sub(/<\/text>$/, "", text); gsub(/&[a-z]+;/, "x", text)
     if (x + length(text) * 0.6 * (class in class_size ? class_size[class] : size) > width + 0.5) print text
   }' "$svg" | head -n 3)
-[ -z "$cut_off" ] || { echo "FAIL docs/targets.svg cuts off: $cut_off"; failures=$((failures + 1)); }
-[ "$failures" -ne 0 ] || echo "ok   docs/targets.svg: a column for each target, labelled with its sample run's distances; $width pixels wide, with a legend, nothing cut off"
-[ "$failures" -eq 0 ]
+if [ -z "$cut_off" ]; then ok "docs/targets.svg cuts no text off"; else not_ok "docs/targets.svg cuts off: $cut_off"; fi
