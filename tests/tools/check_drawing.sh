@@ -23,18 +23,12 @@
 # one where the stack grows downward (positive distances), its lower one
 # where it grows upward: a level's never-used bytes end at Bottom.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-. "$root/tests/lib/need_tool.sh"
-need_tool xmllint libxml2-utils
-need_tool rsvg-convert librsvg2-bin
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+need xmllint libxml2-utils
+need rsvg-convert librsvg2-bin
 draw="sh $root/draw/draw-stack.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/check-drawing.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
+fail() { not_ok "$@"; }
 
 # values SVG XPATH: the values the path selects, one a line.
 values() {
@@ -57,7 +51,7 @@ check_svg() {
   xmllint --noout "$svg" || { fail "$name: not well-formed"; return; }
   rsvg-convert -o "$work/drawing.png" "$svg" && [ -s "$work/drawing.png" ] ||
     { fail "$name: rsvg-convert could not render it"; return; }
-  tr -d '\r' <"$run" | grep '^Iteration' >"$work/lines"
+  awk -v fields=1 -f "$root/draw/probe_lines.awk" "$run" | awk '$1 == "level"' >"$work/lines"
   c="(//*[@class=\"run\"])[$column]"
   boxes=$(xmllint --xpath "count($c/*[@class=\"level\"])" "$svg")
   [ "$boxes" -eq "$(wc -l <"$work/lines")" ] ||
@@ -83,8 +77,8 @@ check_svg() {
         printf "%s is %s high, not %.1f; ", what, height, step * scale
     }
     {
-      split($1, word, " +")  # Iteration = N:  Stack Top/Bottom/Bytes: TOP  BOTTOM  BYTES
-      level[NR] = word[3] + 0; bottom[NR] = word[7]; bytes[NR] = word[8] + 0
+      split($1, word, " ")  # level N TOP BOTTOM BYTES, from the reader of the lines
+      level[NR] = word[2] + 0; bottom[NR] = word[4]; bytes[NR] = word[5] + 0
       y[NR] = $2; height[NR] = $3; label[NR] = $4; bottom_label[NR] = $5
     }
     END {
@@ -135,11 +129,12 @@ check_svg() {
   fi
   case $words in *"all the stack holds"*) problems="$problems it says the stack is full;" ;; esac
   [ -z "$problems" ] || { fail "$name: $problems"; return; }
-  echo "ok   $name ($boxes boxes)"
+  ok "$name ($boxes boxes)"
 }
 
 case ${1:-} in
 real)
+  plan 1
   shift
   stack=$1 program=$2
   shift 2
@@ -148,6 +143,10 @@ real)
   check_svg "a real run, its stack size worked out" "$work/run.txt" "$work/run.svg" "$stack"
   ;;
 tool)
+  # Seven drawings of one run, two columns side by side and their labels,
+  # --help, eight refused stack sizes and options, one run of one level,
+  # eight refused inputs, and two inputs with nothing in them.
+  plan 30
   # The fixtures are runs of builds whose stack is 1 MiB, but for
   # downward-64bit-2mib.txt, a run of an x86-64 build of a 2 MiB stack
   # (-DSTACK_PROBE_RESERVATION=2097152). 1040400 bytes is a
@@ -177,13 +176,13 @@ EOF2
   check_svg "side by side: the first column" "$fixtures/upward-32bit.txt" "$work/sides.svg" 1048576 1
   check_svg "side by side: the second column" "$fixtures/downward-64bit.txt" "$work/sides.svg" 1048576 2
   names=$(values "$work/sides.svg" '//*[@class="run"]/*[@class="name"]/text()' | tr '\n' ' ')
-  [ "$names" = "upward-32bit downward-64bit " ] || fail "side by side: the columns are labelled '$names'"
+  if [ "$names" = "upward-32bit downward-64bit " ]; then ok "side by side: the columns' labels"; else fail "side by side: the columns are labelled '$names'"; fi
 
   # --help: the usage on standard output, status 0, naming every option.
   help=$($draw --help 2>"$work/message")
   status=$?
   case $status:$(cat "$work/message"):$help in
-  "0::usage: sh draw/draw-stack.sh"*"-o FILE"*"-l BYTES"*"RUN.txt"*) echo "ok   --help" ;;
+  "0::usage: sh draw/draw-stack.sh"*"-o FILE"*"-l BYTES"*"RUN.txt"*) ok "--help" ;;
   *) fail "--help: status $status, said '$(cat "$work/message")', printed '$(printf '%s' "$help" | head -n 1)'" ;;
   esac
 
@@ -204,7 +203,7 @@ EOF2
     IFS=$old_ifs
     [ "$(cat "$work/kept.svg")" = "a drawing that was there" ] || problems="$problems the old drawing was replaced;"
     [ "$(ls "$work" | grep -c '^kept[.]svg')" -eq 1 ] || problems="$problems a scratch file was left;"
-    if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else echo "ok   refuses $case"; fi
+    if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else ok "refuses $case"; fi
   done <<EOF2
 an -l the downward run contradicts, naming both sizes|-l 8388608|$fixtures/downward-64bit.txt|1|-l 8388608;52576 bytes apart;a stack of 1048576 bytes
 an -l the upward run contradicts, naming both sizes|-l 524288|$fixtures/upward-32bit.txt|1|-l 524288;52544 bytes apart;a stack of 1048576 bytes
@@ -216,7 +215,7 @@ a top for two runs|-t F8FFB000 $fixtures/upward-32bit.txt|$fixtures/downward-64b
 a top that is not hexadecimal|-t 7ffg|$fixtures/downward-64bit.txt|2|-t takes the stack's top in hexadecimal
 EOF2
   # A run of one level with -l is drawn.
-  $draw -l 1048576 "$work/one-level.txt" >/dev/null || fail "a run of one level with -l: refused"
+  if $draw -l 1048576 "$work/one-level.txt" >/dev/null; then ok "a run of one level with -l"; else fail "a run of one level with -l: refused"; fi
 
   # Inputs it must refuse: NAME|INPUT (\n for a new line)|LINE|WHAT THE MESSAGE SAYS IS EXPECTED
   joined() { awk '{ printf "%s\\n", $0 }'; }  # lines as one, each ending in \n
@@ -238,7 +237,7 @@ EOF2
     esac
     [ "$(cat "$work/kept.svg")" = "a drawing that was there" ] || problems="$problems the old drawing was replaced;"
     [ "$(ls "$work" | grep -c '^kept[.]svg')" -eq 1 ] || problems="$problems a scratch file was left;"
-    if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else echo "ok   refuses $case"; fi
+    if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else ok "refuses $case"; fi
   done <<EOF
 no input||1|the start line
 a run cut short, no level line|$(sed -n 1p "$fixtures/downward-64bit.txt")\n|2|a level line
@@ -252,14 +251,14 @@ EOF
   # Nothing on standard input: a message, and nothing on standard output.
   drawn=$($draw </dev/null 2>"$work/message") && fail "refuses no input on standard input: status 0"
   case $drawn:$(cat "$work/message") in
-  ":draw-stack: standard input, line 1: expected the start line"*) echo "ok   refuses no input on standard input" ;;
+  ":draw-stack: standard input, line 1: expected the start line"*) ok "refuses no input on standard input" ;;
   *) fail "refuses no input on standard input: wrote '$drawn', said '$(cat "$work/message")'" ;;
   esac
   # An empty run among several names its file.
   : >"$work/empty.txt"
   message=$($draw "$fixtures/upward-32bit.txt" "$work/empty.txt" 2>&1 >/dev/null)
   case $message in
-  *"empty.txt, line 1: expected the start line"*) echo "ok   refuses an empty run among several" ;;
+  *"empty.txt, line 1: expected the start line"*) ok "refuses an empty run among several" ;;
   *) fail "refuses an empty run among several: said '$message'" ;;
   esac
   ;;
@@ -268,4 +267,3 @@ EOF
   exit 2
   ;;
 esac
-[ "$failures" -eq 0 ]

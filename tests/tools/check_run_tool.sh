@@ -5,9 +5,16 @@
 #
 #   sh tests/tools/check_run_tool.sh
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-failures=0
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 # NAME|ARGUMENTS|STATUS|TEXT THE ONE LINE HOLDS
+cat >"$work/cases" <<'EOF2'
+an unknown target|linux-vax|2|no target is named linux-vax; tools/targets.sh lists them
+no target||2|usage: tools/run.sh TARGET (one of: linux-x86-64 
+two targets|linux-x86 linux-arm64|2|usage: tools/run.sh TARGET
+an option it does not have|-x|2|usage: tools/run.sh TARGET
+EOF2
+plan $(($(wc -l <"$work/cases") + 1))
 while IFS='|' read -r case arguments wanted text; do
   # shellcheck disable=SC2086 # the arguments, split into words
   message=$(sh "$root/tools/run.sh" $arguments 2>&1 >/dev/null)
@@ -17,21 +24,14 @@ while IFS='|' read -r case arguments wanted text; do
   [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || problems="$problems not one line;"
   case $message in *"$text"*) ;; *) problems="$problems no '$text';" ;; esac
   if [ -n "$problems" ]; then
-    echo "FAIL $case:$problems (said: $message)"
-    failures=$((failures + 1))
+    not_ok "$case:$problems (said: $message)"
   else
-    echo "ok   $case"
+    ok "$case"
   fi
-done <<'EOF2'
-an unknown target|linux-vax|2|no target is named linux-vax; tools/targets.sh lists them
-no target||2|usage: tools/run.sh TARGET (one of: linux-x86-64 
-two targets|linux-x86 linux-arm64|2|usage: tools/run.sh TARGET
-an option it does not have|-x|2|usage: tools/run.sh TARGET
-EOF2
+done <"$work/cases"
 help=$(sh "$root/tools/run.sh" --help 2>/dev/null)
 status=$?
 case $status:$help in
-"0:usage: tools/run.sh TARGET"*) echo "ok   --help" ;;
-*) echo "FAIL --help: status $status, printed '$help'"; failures=$((failures + 1)) ;;
+"0:usage: tools/run.sh TARGET"*) ok "--help" ;;
+*) not_ok "--help: status $status, printed '$help'" ;;
 esac
-[ "$failures" -eq 0 ]
