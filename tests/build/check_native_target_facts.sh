@@ -10,9 +10,8 @@
 #
 #   sh tests/build/check_native_target_facts.sh
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/native-facts.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 targets=$work/targets
 for target in $(sh "$root/tools/targets.sh"); do
   toolchain=$(sh "$root/tools/targets.sh" Toolchain "$target")
@@ -20,7 +19,8 @@ for target in $(sh "$root/tools/targets.sh"); do
     [ "$(sh "$root/tools/targets.sh" Debian-Arch "$target")" != - ] &&
     [ "$(sh "$root/tools/targets.sh" Release "$target")" != none ] && echo "$target"
 done >"$targets"
-[ -s "$targets" ] || { echo "FAIL no released gcc target with a toolchain file"; exit 1; }
+[ -s "$targets" ] || { not_ok "no released gcc target with a toolchain file"; exit 1; }
+plan "$(wc -l <"$targets")"
 
 # One target: both trees configured, the facts of each written to a file.
 cat >"$work/one.sh" <<'EOF2'
@@ -42,25 +42,20 @@ grep '^STACK_PROBE_EMULATOR:' "$native/CMakeCache.txt" >"$native.cross-only"
 EOF2
 xargs -P 4 -I TARGET sh "$work/one.sh" "$root" "$work" TARGET <"$targets"
 
-failed=0
 while read -r target; do
   for side in cross native; do
     if [ ! -s "$work/$target-$side.facts" ]; then
-      echo "FAIL $target: the $side configuration failed:"
+      not_ok "$target: the $side configuration failed:"
       tail -n 5 "$work/$target-$side.log" | sed 's/^/    /'
-      failed=1
       continue 2
     fi
   done
   if [ -s "$work/$target-native.cross-only" ]; then
-    echo "FAIL $target: built natively, it set up the cross build too: $(cat "$work/$target-native.cross-only")"
-    failed=1
+    not_ok "$target: built natively, it set up the cross build too: $(cat "$work/$target-native.cross-only")"
   elif cmp -s "$work/$target-cross.facts" "$work/$target-native.facts"; then
-    echo "ok   $target: $(tr '\n' ' ' <"$work/$target-native.facts")"
+    ok "$target: $(tr '\n' ' ' <"$work/$target-native.facts")"
   else
-    echo "FAIL $target: built natively, its frames are not the cross build's:"
+    not_ok "$target: built natively, its frames are not the cross build's:"
     diff "$work/$target-cross.facts" "$work/$target-native.facts" | sed -n 's/^</    cross: /p; s/^>/    native:/p'
-    failed=1
   fi
 done <"$targets"
-exit $failed

@@ -8,12 +8,13 @@
 #
 #   bash tests/build/check_options.sh
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/options.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+# Two unknown names, six refused stack sizes, three accepted, and an option
+# with the tests off.
+plan 12
 printf 'set(STACK_PROBE_TARGET_NO_SUCH_SETTING ON)\n' >"$work/toolchain.cmake"
 
-failed=0
 # case NAME WANTED_STATUS TEXT_WANTED TEXT_UNWANTED CMAKE_ARGUMENT...
 case_of() {
   local name=$1 wanted=$2 text=$3 unwanted=$4
@@ -27,11 +28,10 @@ case_of() {
   if { [ "$wanted" -eq 0 ] && [ "$status" -ne 0 ]; } || { [ "$wanted" -ne 0 ] && [ "$status" -eq 0 ]; } ||
     { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$flat"; } ||
     { [ -n "$unwanted" ] && grep -qF -- "$unwanted" <<<"$flat"; }; then
-    echo "FAIL $name: status $status (wanted $([ "$wanted" -eq 0 ] && echo 0 || echo 'not 0')), output:"
+    not_ok "$name: status $status (wanted $([ "$wanted" -eq 0 ] && echo 0 || echo 'not 0')), output:"
     sed 's/^/    /' <<<"$output" | tail -n 15
-    failed=1
   else
-    echo "ok $name"
+    ok "$name"
   fi
 }
 
@@ -48,7 +48,7 @@ pointer=$(${CXX:-c++} -dM -E -x c++ /dev/null | sed -n 's/^#define __SIZEOF_POIN
 case $pointer in
 4) most=2147483648 ;;
 8) most=140737488355328 ;;
-*) echo "FAIL the compiler ${CXX:-c++} gives no pointer size of 4 or 8 bytes ('$pointer')"; exit 1 ;;
+*) not_ok "the compiler ${CXX:-c++} gives no pointer size of 4 or 8 bytes ('$pointer')"; exit 1 ;;
 esac
 range="give a whole number of bytes from 65536 to $most for this target"
 while read -r name value; do
@@ -66,4 +66,3 @@ case_of reservation_of_8_mib 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RES
 case_of reservation_the_most 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION="$most"
 case_of option_with_the_tests_off 0 "" "Manually-specified variables were not used" \
   -DSTACK_PROBE_CHECKS=ON -DSTACK_PROBE_WERROR=ON
-exit "$failed"

@@ -7,30 +7,32 @@
 # - -ON in the name: the last optimisation flag descend is compiled with;
 # - -lto: link-time optimisation on, and compiled for it; none without;
 # - sanitize: AddressSanitizer and UndefinedBehaviorSanitizer; none without.
-# The preset is the build tree's folder name; a tree of no preset is skipped
-# (status 77).
+# The preset is the build tree's folder name; a tree of no preset is a skip.
 #
 #   sh tests/build/check_preset_cache.sh BUILD_DIR
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 tree=$1
 name=$(basename "$tree")
 cache=$tree/CMakeCache.txt
-failed=0
-fail() {
-  echo "FAIL: $name: $*"
-  failed=1
-}
+fail() { echo "$name: $*" >>"$work/problems"; }
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$cache"; }
 
 if ! grep -q "\"name\": \"$name\"," "$root/CMakePresets.json"; then
-  echo "$tree is no preset's build tree: nothing to hold it to"
-  exit 77
+  skip "$tree is no preset's build tree: nothing to hold it to"
 fi
+# One result for each of the four things a name states.
+plan 4
+# check WHAT: ok WHAT if nothing was found wrong since the last check.
+check_part() {
+  if [ -s "$work/problems" ]; then not_ok "$1: $(tr '\n' ';' <"$work/problems")"; else ok "$1"; fi
+  rm -f "$work/problems"
+}
 
 command=$(grep -E '"command": .*probe/descend[.]cpp' "$tree/compile_commands.json" | head -n 1)
-[ -n "$command" ] || { echo "FAIL: $name: no compile command of probe/descend.cpp in $tree/compile_commands.json"; exit 1; }
+[ -n "$command" ] || { not_ok "$name: no compile command of probe/descend.cpp in $tree/compile_commands.json"; exit 1; }
 
 # The compiler.
 case $name in
@@ -45,6 +47,7 @@ esac
 id=$(cached CMAKE_CXX_COMPILER_ID)
 [ -z "$id" ] && id=$(grep -o 'CMAKE_CXX_COMPILER_ID "[A-Za-z]*"' "$tree"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1 | cut -d'"' -f2)
 [ -z "$want" ] || [ "$id" = "$want" ] || fail "built with $id, not $want"
+check_part "the compiler, $id${want:+, is $want}"
 
 # The optimisation level.
 level=$(echo "$name" | grep -oE -- '-O[0-3s]' | head -n 1)
@@ -52,6 +55,7 @@ if [ -n "$level" ]; then
   last=$(echo "$command" | grep -oE -- ' -O[0-3sz]?( |$)' | tail -n 1 | tr -d ' ')
   [ "$last" = "$level" ] || fail "descend is compiled with ${last:-no -O flag}, not $level"
 fi
+check_part "the optimisation level${level:+, $level}"
 
 # Link-time optimisation.
 ipo=$(cached CMAKE_INTERPROCEDURAL_OPTIMIZATION)
@@ -64,6 +68,7 @@ case $name in
   echo "$command" | grep -qE -- ' -flto' && fail "descend is compiled for link-time optimisation"
   ;;
 esac
+check_part "link-time optimisation${ipo:+ $ipo}"
 
 # The sanitizers.
 case $name in
@@ -78,5 +83,4 @@ sanitize*)
   ;;
 esac
 
-[ "$failed" -eq 0 ] && echo "$name: built with $id${level:+, $level}${ipo:+, link-time optimisation $ipo}, as its name says"
-exit "$failed"
+check_part "the sanitizers"

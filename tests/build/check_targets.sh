@@ -8,17 +8,21 @@
 #   compiler, the binutils, the emulator) is in one of those groups;
 # - a target has an RPM-Arch exactly where its Release makes RPMs;
 # - CMakePresets.json is what tools/presets.sh writes from the list.
-# Prints a FAIL line for each fault and ends with status 1 after any.
+# One result for the toolchain files, one for each target, one for the
+# presets.
 #
 #   bash tests/build/check_targets.sh
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 targets="sh $root/tools/targets.sh"
 packages_file=${STACK_PROBE_PACKAGES_FILE:-$root/tools/debian-packages.txt}
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
+plan $(($($targets | wc -l) + 2))
+# Faults are gathered, and told in the result they belong to.
+fail() { echo "$*" >>"$work/problems"; }
+result() {
+  if [ -s "$work/problems" ]; then not_ok "$1: $(tr '\n' ';' <"$work/problems")"; else ok "$1"; fi
+  rm -f "$work/problems"
 }
 
 # The packages of one group of the package list, one a line.
@@ -32,6 +36,7 @@ for file in "$root"/cmake/toolchains/*.cmake; do
   [ "$name" = shared ] && continue
   [ -n "$($targets --where Toolchain "$name")" ] || fail "cmake/toolchains/$name.cmake is no target's toolchain file"
 done
+result "every toolchain file in cmake/toolchains/ is a target's"
 
 for target in $($targets); do
   toolchain=$($targets Toolchain "$target")
@@ -51,18 +56,21 @@ for target in $($targets); do
   *" rpmbuild "* | *" cpack-rpm "*) [ -n "$rpm_arch" ] || fail "$target is released as RPMs and has no RPM-Arch" ;;
   *) [ -z "$rpm_arch" ] || fail "$target has an RPM-Arch ($rpm_arch) but is not released as RPMs" ;;
   esac
-  [ "$toolchain" = native ] && continue
   file=$root/cmake/toolchains/$toolchain.cmake
-  [ -f "$file" ] || { fail "$target: no toolchain file cmake/toolchains/$toolchain.cmake"; continue; }
-  needed=$(cmake -DTOOLCHAIN="$file" -DCOMPILER="$compiler" -P "$root/tests/build/toolchain_packages.cmake" 2>&1) ||
-    { fail "$target: cmake/toolchains/$toolchain.cmake with $compiler: $needed"; continue; }
-  for package in $needed; do
-    [[ " $listed " == *" $package "* ]] ||
-      fail "$target: its toolchain file with $compiler needs $package, which none of its package groups ($groups) lists"
-  done
+  if [ "$toolchain" = native ]; then
+    :
+  elif [ ! -f "$file" ]; then
+    fail "$target: no toolchain file cmake/toolchains/$toolchain.cmake"
+  elif ! needed=$(cmake -DTOOLCHAIN="$file" -DCOMPILER="$compiler" -P "$root/tests/build/toolchain_packages.cmake" 2>&1); then
+    fail "$target: cmake/toolchains/$toolchain.cmake with $compiler: $needed"
+  else
+    for package in $needed; do
+      [[ " $listed " == *" $package "* ]] ||
+        fail "$target: its toolchain file with $compiler needs $package, which none of its package groups ($groups) lists"
+    done
+  fi
+  result "$target: its package groups, RPM-Arch and toolchain file"
 done
 
 sh "$root/tools/presets.sh" --check || fail "CMakePresets.json is not generated from the list"
-
-[ "$failed" -eq 0 ] && echo "check_targets: $($targets | wc -l) targets, their toolchain files, package groups and presets agree"
-exit "$failed"
+result "CMakePresets.json is what tools/presets.sh makes from the list"

@@ -8,20 +8,20 @@
 #
 #   bash tests/build/check_toolchain_change.sh
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/toolchain-change.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+# The first build, two configurations with nothing of the toolchain changed,
+# the stop after the change, a fresh tree, and the stop after a default changed.
+plan 6
 # The build machine's own compiler, in a toolchain file of two layers as
 # the cross targets' are; the included layer adds a frame flag.
 flag=-fno-omit-frame-pointer
 printf 'include(${CMAKE_CURRENT_LIST_DIR}/layer.cmake)\n' >"$work/toolchain.cmake"
 printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS %s)\n' "$flag" >"$work/layer.cmake"
 
-failed=0
 fail() {
-  echo "FAIL $1; output:"
+  not_ok "$1; output:"
   sed 's/^/    /' <<<"$2" | tail -n 15
-  failed=1
 }
 # Whether CMake's message ($2) says $1: CMake wraps a message's lines
 # where a long path makes them long, so its words are taken one space apart.
@@ -34,15 +34,21 @@ output=$(cmake -S "$root" -B "$work/tree" -DBUILD_TESTING=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1 && cmake --build "$work/tree" -j2 2>&1)
 if [ $? -ne 0 ] || [ "$(framed "$work/tree")" != yes ]; then
   fail "the first build, with the frame flag" "$output"
+else
+  ok "the first build, with the frame flag"
 fi
 
 # Nothing changed: the tree builds again.
 output=$(cmake "$work/tree" 2>&1 && cmake --build "$work/tree" 2>&1)
-[ $? -eq 0 ] || fail "configuring again with nothing changed" "$output"
+if [ $? -eq 0 ]; then ok "configuring again with nothing changed"; else fail "configuring again with nothing changed" "$output"; fi
 # Other CXXFLAGS and LDFLAGS in the environment, which a configured tree
 # does not take (its cache keeps its flags): it configures again all the same.
 output=$(CXXFLAGS=-g LDFLAGS=-Wl,-O1 cmake "$work/tree" 2>&1)
-[ $? -eq 0 ] || fail "configuring again under other CXXFLAGS and LDFLAGS" "$output"
+if [ $? -eq 0 ]; then
+  ok "configuring again under other CXXFLAGS and LDFLAGS"
+else
+  fail "configuring again under other CXXFLAGS and LDFLAGS" "$output"
+fi
 
 # The included layer changed: the build stops, naming the toolchain file.
 sleep 1
@@ -52,6 +58,8 @@ if [ $? -eq 0 ]; then
   fail "the build after the included layer changed went on (the frame flag still there: $(framed "$work/tree"))" "$output"
 elif ! says "$work/toolchain.cmake" "$output" || ! says "fresh tree" "$output"; then
   fail "the stop does not name the toolchain file and a fresh tree" "$output"
+else
+  ok "the build after the included layer changed stops, naming the toolchain file and a fresh tree"
 fi
 
 # A fresh tree takes the change.
@@ -59,6 +67,8 @@ output=$(cmake -S "$root" -B "$work/fresh" -DBUILD_TESTING=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1)
 if [ $? -ne 0 ] || [ "$(framed "$work/fresh")" != no ]; then
   fail "a fresh tree after the change" "$output"
+else
+  ok "a fresh tree takes the change"
 fi
 
 # A flag's default given by the layer (as cmake/toolchains/shared.cmake
@@ -69,6 +79,6 @@ if [ $? -eq 0 ]; then
   fail "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed went on" "$output"
 elif ! says "CMAKE_CXX_FLAGS_INIT" "$output" || ! says "fresh tree" "$output"; then
   fail "the stop after CMAKE_CXX_FLAGS_INIT changed does not name it and a fresh tree" "$output"
+else
+  ok "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed stops, naming it and a fresh tree"
 fi
-[ "$failed" -ne 0 ] || echo "ok: a changed toolchain setting stops the old tree; a fresh one takes it; so does a flag's default"
-exit "$failed"

@@ -84,7 +84,8 @@ harness_end() {
     harness_status=77
   fi
   [ "$harness_status" -ne 0 ] || echo "# $harness_ran ok"
-  [ "$harness_status" -ne 77 ] || echo "# skipped: $(grep -c '^skip' "$harness_state/results") of $harness_ran results"
+  harness_skipped=$(grep -c '^skip' "$harness_state/results")
+  [ "$harness_status" -ne 77 ] || [ "$harness_skipped" -eq 0 ] || echo "# $harness_skipped of $harness_ran results skipped"
   [ "$harness_status" -eq 0 ] || [ "$harness_status" -eq 77 ] || echo "# $harness_failed of $harness_ran not ok, status $harness_status"
   rm -rf "$harness_state"
   exit "$harness_status"
