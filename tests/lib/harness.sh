@@ -17,7 +17,7 @@
 # fewer or more than planned, or when there was neither a plan nor a result;
 # 77 for a skip, or a skipped case, with nothing failed; otherwise the
 # test's own status.
-harness_state=$(mktemp -d "${TMPDIR:-/tmp}/test.XXXXXX") || exit 1
+harness_state=$(mktemp -d "${TMPDIR:-/tmp}/stack-probe-test.XXXXXX") || exit 1
 work=$harness_state/work
 mkdir "$work"
 : >"$harness_state/results"
@@ -62,6 +62,7 @@ skip() {
 harness_end() {
   harness_status=$1
   trap - EXIT
+  set +e
   if [ -s "$harness_state/on-exit" ]; then
     # shellcheck disable=SC1091
     . "$harness_state/on-exit"

@@ -4,7 +4,7 @@
 # given, and leave nothing behind in TMPDIR.
 # shellcheck source=harness.sh
 . "$(dirname "$0")/harness.sh"
-plan 26
+plan 30
 case_of() {
   name=$1 want_status=$2 want_line=$3 body=$4
   mkdir -p "$work/tree/tests/lib" "$work/tree/tests/area"
@@ -29,6 +29,8 @@ case_of "one not ok" 1 "not ok 2 - b" 'ok a; not_ok b'
 case_of "fewer than planned" 1 "3 results planned, 2 printed" 'plan 3; ok a; ok b'
 case_of "more than planned" 1 "1 results planned, 2 printed" 'plan 1; ok a; ok b'
 case_of "plans add up" 0 "# 3 ok" 'plan 1; plan 2; ok a; ok b; ok c'
+case_of "all ok under set -e" 0 "# 2 ok" 'set -eu; plan 2; ok a; ok b'
+case_of "fewer than planned under set -e" 1 "2 results planned, 1 printed" 'set -eu; plan 2; ok a'
 case_of "nothing printed" 1 "printed no result and planned none" 'echo hello'
 case_of "a skip is 77" 77 "skip - no kvm here" 'plan 3; ok a; skip no kvm here'
 case_of "a skipped case makes the test a skip" 77 "skip 2 - no dmesg here" 'plan 3; ok a; skip_case no dmesg here; ok c'

@@ -13,21 +13,24 @@
 #                                          machine's)
 set -uo pipefail
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: tests/release/check-build-log.sh LOG [ARCH]" >&2; exit 2; }
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 log=$1
 arch=${2:-$(dpkg --print-architecture)}
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
-for tool in blhc:blhc dpkg-buildflags:dpkg-dev; do
-  command -v "${tool%%:*}" >/dev/null || { fail "needs ${tool%%:*} (Debian package ${tool#*:})"; exit 1; }
-done
+fail() { not_ok "$@"; }
+need blhc blhc
+need dpkg-buildflags dpkg-dev
 [ -s "$log" ] || { fail "no build log $log"; exit 1; }
 name=$(basename "$log")
+plan 3
 
-report=$(blhc --all "$log" 2>&1) && [ -z "$report" ] || { echo "$report"; fail "blhc $name"; }
-! grep -qE -- '-Werror( |$)' "$log" || fail "$name: a package build with -Werror"
+if report=$(blhc --all "$log" 2>&1) && [ -z "$report" ]; then
+  ok "$name: blhc --all finds nothing"
+else
+  fail "blhc $name:"
+  printf '%s\n' "$report" | sed 's/^/    /'
+fi
+if grep -qE -- '-Werror( |$)' "$log"; then fail "$name: a package build with -Werror"; else ok "$name: no -Werror"; fi
 
 # The flags as dpkg-buildflags gives them with hardening=+all, with the
 # build folder in -ffile-prefix-map (which differs from build to build)
@@ -68,6 +71,9 @@ problems=$(sed -E 's/-ffile-prefix-map=[^ ]*/-ffile-prefix-map=BUILD/' "$log" |
       if (!compiles || !links) print "no compile or no link line found"
       else if (shown) print shown " of " compiles + links " compile and link lines lack them"
     }')
-[ -z "$problems" ] || { echo "$problems"; fail "$name: the build did not get the flags of hardening=+all for $arch"; }
-[ "$failed" -ne 0 ] || echo "check-build-log: $name: blhc clean, no -Werror, the flags of hardening=+all on every compile and link line"
-exit "$failed"
+if [ -z "$problems" ]; then
+  ok "$name: the flags of hardening=+all for $arch on every compile and link line"
+else
+  fail "$name: the build did not get the flags of hardening=+all for $arch:"
+  printf '%s\n' "$problems" | sed 's/^/    /'
+fi
