@@ -4,19 +4,20 @@
 #
 #   sh tests/release/check_autopkgtest.sh PROBE
 set -u
-cd "$(dirname "$0")/../.."
-probe=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+cd "$root" || exit 1
+probe=$(readlink -f "$1")
+doctored="one_level_too_few one_level_too_many bottom_not_falling top_changed status_not_sigsegv"
+plan $((1 + $(echo "$doctored" | wc -w)))
 mkdir -p "$work/bin"
-ln -s "$(readlink -f "$probe")" "$work/bin/stack-probe"
-failed=0
+ln -s "$probe" "$work/bin/stack-probe"
 if ! AUTOPKGTEST_TMP=$work PATH=$work/bin:$PATH sh debian/tests/run-to-the-fault >"$work/good.log" 2>&1; then
-  echo "a real run fails the autopkgtest:"
-  cat "$work/good.log"
+  not_ok "a real run fails the autopkgtest:"
+  sed 's/^/    /' "$work/good.log"
   exit 1
 fi
-echo "real run: $(tail -n 1 "$work/good.log")"
+ok "a real run passes: $(tail -n 1 "$work/good.log")"
 run=$work/run
 step=$(awk -v fields=step -f draw/probe_lines.awk "$run/output")
 # Makes the doctored copy NAME of the run.
@@ -34,13 +35,11 @@ doctor() {
   status_not_sigsegv) sed -i 's/^status .*/status 134/' "$work/$1/figures" ;;
   esac
 }
-for name in one_level_too_few one_level_too_many bottom_not_falling top_changed status_not_sigsegv; do
-  doctor $name
+for name in $doctored; do
+  doctor "$name"
   if sh debian/tests/run-to-the-fault "$work/$name" >"$work/$name.log" 2>&1; then
-    echo "$name: PASSED, but must fail"
-    failed=1
+    not_ok "$name: passed, but must fail"
   else
-    echo "$name: fails: $(tail -n 1 "$work/$name.log")"
+    ok "$name fails: $(tail -n 1 "$work/$name.log")"
   fi
 done
-exit $failed
