@@ -7,12 +7,12 @@
 #
 # A line passes when it ends with status 0, or, when its last command runs
 # the probe, when the run prints level lines and ends in the fault (139 for
-# a Linux program, 253 for a Windows one). A line that cannot run here is not
-# run: its reason is printed, and the line counts as skipped.
+# a Linux program, 253 for a Windows one). A line that another test runs
+# (the whole suite, the install, the release) is not run here: it is named,
+# with that test, and is no result of this one.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/readme-lines.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 
 # Why a line is not run here, or nothing when it is.
 reason_to_skip() {
@@ -42,14 +42,19 @@ else
   (cd "$root" && tar -T .source-files -cf -)
 fi | tar -xf - -C "$copy"
 
-ran=0 skipped=0 number=0
+readme_lines >"$work/lines"
+runs=0
+while IFS= read -r line; do
+  [ -n "$(reason_to_skip "$line")" ] || runs=$((runs + 1))
+done <"$work/lines"
+[ "$runs" -gt 0 ] || { not_ok "the README shows no shell line to run"; exit 1; }
+plan "$runs"
+number=0
 while IFS= read -r line; do
   number=$((number + 1))
   reason=$(reason_to_skip "$line")
   if [ -n "$reason" ]; then
-    echo "skip $number: $line"
-    echo "       ($reason)"
-    skipped=$((skipped + 1))
+    echo "# not run here, line $number: $line ($reason)"
     continue
   fi
   log=$work/line-$number.log
@@ -62,16 +67,13 @@ while IFS= read -r line; do
   *stack-probe.exe | *"tools/run.sh windows-"*) want=253 ;;
   *stack-probe | *"tools/run.sh "*) want=139 ;;
   esac
-  if [ "$status" -eq "$want" ] && { [ "$want" -eq 0 ] || tr -d '\r' <"$log" | grep -q '^Iteration = '; }; then
-    echo "ok   $number: $line (status $status, $seconds s)"
-    ran=$((ran + 1))
+  if [ "$status" -eq "$want" ] &&
+    { [ "$want" -eq 0 ] || awk -v fields=1 -f "$root/draw/probe_lines.awk" "$log" | grep -q '^level '; }; then
+    ok "line $number: $line (status $status, $seconds s)"
   else
-    echo "FAIL $number: $line"
     [ "$want" -eq 0 ] && wanted="status 0" || wanted="status $want after level lines"
-    echo "       status $status; wanted $wanted. The end of its output:"
-    tail -n 15 "$log" | sed 's/^/       /'
+    not_ok "line $number: $line: status $status; wanted $wanted. The end of its output:"
+    tail -n 15 "$log" | sed 's/^/    /'
     exit 1
   fi
-done < <(readme_lines)
-echo "$ran lines ran, $skipped skipped"
-[ "$ran" -gt 0 ]
+done <"$work/lines"
