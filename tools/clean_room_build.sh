@@ -285,7 +285,10 @@ in_root --user "lintian --pedantic --display-info --fail-on error,warning,info,p
   cat "$out/lintian.log"
   fail "lintian $(basename "$changes") in the $suite root"
 }
-deb=$(cd "$root/build" && ls stack-probe_*.deb | grep -v dbgsym | head -n 1)
+deb=
+for file in "$root"/build/stack-probe_*.deb; do
+  case $file in *dbgsym*) ;; *) deb=${file##*/} && break ;; esac
+done
 # autopkgtest installs the tests' dependencies with apt itself.
 status=0
 apt_in_root "autopkgtest --output-dir /build/autopkgtest-out ./$deb ./source -- null" >"$out/autopkgtest.log" 2>&1 || status=$?

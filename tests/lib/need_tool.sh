@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the test scripts. need_tool TOOL PACKAGE: fails the test, naming
 # the tool and the Debian package that has it, when TOOL is not on the PATH.
 need_tool() {

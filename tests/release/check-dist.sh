@@ -100,7 +100,8 @@ fi
 # dpkg-buildpackage log (named debian-ARCH.log), the tests run in the native
 # build.
 changes=$(find "$logs" -path "$logs/debian-$(dpkg --print-architecture)/*" -maxdepth 2 -name '*.changes' 2>/dev/null)
-if [ -z "$changes" ] || [ ! -f *.dsc ]; then
+dscs=(*.dsc)
+if [ -z "$changes" ] || [ ! -f "${dscs[0]}" ]; then
   fail "no source package: no .dsc in dist/ or no .changes in $logs; run tools/dist.sh"
 else
   # debian/control follows unstable's policy, newer than a stable

@@ -30,6 +30,14 @@ need rsvg-convert librsvg2-bin
 draw="sh $root/draw/draw-stack.sh"
 fail() { not_ok "$@"; }
 
+# Whether the drawing tool left a scratch file beside kept.svg.
+scratch_left() {
+  for file in "$work"/kept.svg?*; do
+    [ ! -e "$file" ] || return 0
+  done
+  return 1
+}
+
 # values SVG XPATH: the values the path selects, one a line.
 values() {
   xmllint --xpath "$2" "$1" 2>/dev/null | sed -E 's/^ [a-z0-9]+="(.*)"$/\1/'
@@ -202,7 +210,7 @@ EOF2
     done
     IFS=$old_ifs
     [ "$(cat "$work/kept.svg")" = "a drawing that was there" ] || problems="$problems the old drawing was replaced;"
-    [ "$(ls "$work" | grep -c '^kept[.]svg')" -eq 1 ] || problems="$problems a scratch file was left;"
+    ! scratch_left || problems="$problems a scratch file was left;"
     if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else ok "refuses $case"; fi
   done <<EOF2
 an -l the downward run contradicts, naming both sizes|-l 8388608|$fixtures/downward-64bit.txt|1|-l 8388608;52576 bytes apart;a stack of 1048576 bytes
@@ -236,7 +244,7 @@ EOF2
     *) problems="$problems no 'line $at: expected $expected';" ;;
     esac
     [ "$(cat "$work/kept.svg")" = "a drawing that was there" ] || problems="$problems the old drawing was replaced;"
-    [ "$(ls "$work" | grep -c '^kept[.]svg')" -eq 1 ] || problems="$problems a scratch file was left;"
+    ! scratch_left || problems="$problems a scratch file was left;"
     if [ -n "$problems" ]; then fail "refuses $case:$problems (said: $message)"; else ok "refuses $case"; fi
   done <<EOF
 no input||1|the start line
