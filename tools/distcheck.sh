@@ -51,7 +51,8 @@ quick_start=$(awk '/^## Quick start/ { in_section = 1 } in_section && /^```/ { i
   in_section && fences == 1 { print; exit }' "$tree/README.md")
 [ -n "$quick_start" ] || fail "no Quick start line in README.md"
 step quick-start 139 bash -c "$quick_start"
-grep -q '^First location on stack: ' "$work/quick-start.log" || fail "the Quick start's run printed no start line"
+awk -v fields=1 -f "$tree/draw/probe_lines.awk" "$work/quick-start.log" | grep -q '^start ' ||
+  fail "the Quick start's run printed no start line"
 
 step gcc-O2 0 bash tests/run-all.sh gcc-O2
 step dist 0 bash tools/dist.sh
