@@ -9,12 +9,13 @@ page=$root/docs/maintainers.md
 cd "$root" || exit 1
 # The folders as the page's tables name them: | `NAME/` | ...
 sed -nE 's/^\| `([^`]+)\/` \|.*/\1/p' "$page" | sort -u >"$work/named"
+# The tree's own files: what git knows of, or in a tree unpacked from the
+# release tarball, what it lists; not what a build or a release made.
+if [ -e .git ]; then git ls-files; else cat .source-files; fi >"$work/files"
 {
-  for dir in */ .ci/; do
-    case $dir in build/) ;; *) [ -d "$dir" ] && echo "${dir%/}" ;; esac
-  done
-  echo cmake/toolchains
-  for dir in tests/*/; do echo "${dir%/}"; done
+  sed -n 's|^\([^/]*\)/.*|\1|p' "$work/files"
+  grep '^cmake/toolchains/' "$work/files" | sed 's|^\(cmake/toolchains\)/.*|\1|'
+  sed -n 's|^\(tests/[^/]*\)/.*|\1|p' "$work/files"
 } | sort -u >"$work/folders"
 plan 2
 missing=$(comm -23 "$work/folders" "$work/named" | tr '\n' ' ')
