@@ -15,27 +15,15 @@
 # randomisation off, for qemu and Wine too, and an environment of HOME and
 # PATH alone, whose size moves the first location), keeps each run in
 # build/runs/NAME.txt, and draws them
-# all; where a target's run fails here, its sample run in docs/targets.md
+# all; where a target's run fails here, its sample run, docs/runs/NAME.txt,
 # is drawn instead, and it says so. The packages each needs come from
 # `bash tools/setup.sh NAME`.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 draw="sh $root/draw/draw-stack.sh"
 
-# The fenced block that follows the README's heading "What it prints".
-readme_sample() {
-  awk '/^## / { inside = ($0 == "## What it prints") }
-       inside && /^```/ { fences++; next }
-       inside && fences == 1' "$root/README.md"
-}
-
-# targets_sample NAME: the sample run of target NAME in docs/targets.md, the
-# fenced block under its heading "### NAME".
-targets_sample() {
-  awk -v heading="### $1" '/^#/ { inside = ($0 == heading) }
-       inside && /^```/ { fences++; next }
-       inside && fences == 1' "$root/docs/targets.md"
-}
+# The README's sample run is the native target's, docs/runs/linux-x86-64.txt.
+readme_sample() { cat "$root/docs/runs/linux-x86-64.txt"; }
 
 case ${1:-} in
 readme)
@@ -59,11 +47,11 @@ targets)
     { env -i HOME="$HOME" PATH=/usr/bin:/bin setarch "$(uname -m)" -R sh tools/run.sh "$name" || true; } >"build/runs/$name.txt" 2>"build/runs/$name.err"
     if ! $draw "build/runs/$name.txt" >/dev/null; then
       # A run that fails here for want of a working emulator: the last real
-      # run kept in docs/targets.md stands in for it, if it has one.
-      targets_sample "$name" >"build/runs/$name.txt"
+      # run kept in docs/runs/ stands in for it, if it has one.
+      cp "docs/runs/$name.txt" "build/runs/$name.txt" 2>/dev/null || :
       [ -s "build/runs/$name.txt" ] ||
-        { echo "draw-docs: $name did not run here (see build/runs/$name.err), and docs/targets.md has no sample run of it" >&2; exit 1; }
-      echo "draw-docs: $name did not run here (see build/runs/$name.err); drawing its sample run in docs/targets.md instead" >&2
+        { echo "draw-docs: $name did not run here (see build/runs/$name.err), and docs/runs/ has no sample run of it" >&2; exit 1; }
+      echo "draw-docs: $name did not run here (see build/runs/$name.err); drawing its sample run, docs/runs/$name.txt, instead" >&2
     fi
     runs="$runs build/runs/$name.txt"
   done

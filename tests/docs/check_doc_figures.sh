@@ -2,10 +2,10 @@
 # Holds the figures the docs give for a target to a run of that target's
 # Release build: the levels, level 0's distance and the step in the table
 # under "## Figures" of docs/targets.md, and every distance of the target's
-# sample run (under "### TARGET" there; for the build machine's own target,
-# linux-x86-64, the README's sample under "What it prints"). Addresses
-# differ from run to run; distances must not. For linux-x86-64, the step
-# the README and docs/classroom.md work out from that sample too.
+# sample run, docs/runs/TARGET.txt. Addresses differ from run to run;
+# distances must not. For the build machine's own target, linux-x86-64,
+# the README shows that sample under "What it prints", and the step the
+# README and docs/classroom.md work out from it is held too.
 #
 #   check_doc_figures.sh TARGET WORD...      runs WORD... (a program of a
 #                                            Release build of TARGET, after
@@ -44,32 +44,33 @@ done
 # The distances of a run's level lines, one a line, from standard input.
 distances() { awk -v fields=1 -f "$root/draw/probe_lines.awk" | awk '$1 == "level" { print $5 }'; }
 
-# The target whose sample run, and the sums worked out from it, the README
-# gives (the others' are in docs/targets.md): the build machine's own.
-readme_target=linux-x86-64
 
-# The sample run the docs give for TARGET, and the command they run it with.
-sample() {
-  if [ "$1" = "$readme_target" ]; then
-    awk '/^## / { inside = ($0 == "## What it prints") }
-         inside && /^```/ { fences++; next }
-         inside && fences == 1' "$root/README.md"
-  else
-    awk -v heading="### $1" '/^#/ { inside = ($0 == heading) }
-         inside && /^```/ { fences++; next }
-         inside && fences == 1' "$root/docs/targets.md"
-  fi
-}
+# The sample run the docs give for TARGET, and the command they run it
+# with: docs/targets.md's line "- `COMMAND`: [runs/TARGET.txt](...)".
+sample() { cat "$root/docs/runs/$1.txt" 2>/dev/null; }
 documented_command() {
-  awk -v heading="### $1" '/^#/ { inside = ($0 == heading) }
-       inside && /^`[^`]+`$/ { gsub(/`/, ""); print; exit }' "$root/docs/targets.md"
+  awk -v file="[runs/$1.txt]" 'index($0, file) && /^- `[^`]+`: / {
+       sub(/^- `/, ""); sub(/`: .*/, ""); print; exit }' "$root/docs/targets.md"
 }
+# The README's block under "What it prints".
+readme_sample() {
+  awk '/^## / { inside = ($0 == "## What it prints") }
+       inside && /^```/ { fences++; next }
+       inside && fences == 1' "$root/README.md"
+}
+# The target whose sample run the README shows, and works its sums out from:
+# the one whose docs/runs/ file is that block.
+readme_sample >"$work/readme-sample"
+readme_target=
+for file in "$root"/docs/runs/*.txt; do
+  ! cmp -s "$file" "$work/readme-sample" || readme_target=$(basename "$file" .txt)
+done
+[ -n "$readme_target" ] || { fail "README.md's block under \"What it prints\" is no sample run of docs/runs/"; exit 1; }
 
 case ${1:-} in
 --documented)
   target=$2
   command=$(documented_command "$target")
-  [ "$target" != "$readme_target" ] || command="tools/run.sh $readme_target | cat"
   case $command in
   "tools/run.sh $target |"*) ;;
   *) fail "docs/targets.md runs $target with '$command', not tools/run.sh $target"; exit 1 ;;
@@ -172,10 +173,9 @@ fi
 # its figures in the table alone.
 if [ "$released" = yes ]; then
   sample "$target" | distances >"$work/documented"
-  where=docs/targets.md
-  [ "$target" != "$readme_target" ] || where=README.md
+  where=docs/runs/$target.txt
   if [ ! -s "$work/documented" ]; then
-    fail "$where gives no sample run of $target"
+    fail "$where, the sample run of $target, holds no run"
   elif ! cmp -s "$work/documented" "$work/ran"; then
     fail "$where's sample run of $target has other distances than the run: $(diff "$work/documented" "$work/ran" | sed -n 2,3p | tr '\n' ' ')"
   else

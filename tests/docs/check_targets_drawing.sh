@@ -1,8 +1,7 @@
 #!/bin/sh
 # docs/targets.svg shows one run of every released target: a column for each
 # target that tools/targets.sh lists with a Release, whose level boxes are labelled with the
-# distances of that target's sample run in docs/targets.md (for the build
-# machine's own target, linux-x86-64, the README's sample), one box a line.
+# distances of that target's sample run, docs/runs/NAME.txt, one box a line.
 # The samples are held to runs by check_doc_figures.sh; the drawing, made
 # from runs of its own, is held to the samples here.
 set -u
@@ -13,11 +12,8 @@ svg=$root/docs/targets.svg
 
 # The distances of the sample run of target $1, on one line.
 sample_distances() {
-  if [ "$1" = linux-x86-64 ]; then
-    awk '/^## / { inside = ($0 == "## What it prints") } inside && /^```/ { fences++; next } inside && fences == 1' "$root/README.md"
-  else
-    awk -v heading="### $1" '/^#/ { inside = ($0 == heading) } inside && /^```/ { fences++; next } inside && fences == 1' "$root/docs/targets.md"
-  fi | awk -v fields=1 -f "$root/draw/probe_lines.awk" | awk '$1 == "level" { printf "%s ", $5 }'
+  awk -v fields=1 -f "$root/draw/probe_lines.awk" "$root/docs/runs/$1.txt" 2>/dev/null |
+    awk '$1 == "level" { printf "%s ", $5 }'
 }
 
 # The columns' names, one a line, in order (every column has one).
@@ -27,8 +23,15 @@ names=$(xmllint --xpath '//*[@class="run"]/*[@class="name"]/text()' "$svg") ||
 for name in $(sh "$root/tools/targets.sh"); do
   [ "$(sh "$root/tools/targets.sh" Release "$name")" = none ] || echo "$name"
 done >"$work/released"
-# and three results of its readability.
-plan $(($(wc -l <"$work/released") + 3))
+# and one for docs/runs/ and three of its readability.
+plan $(($(wc -l <"$work/released") + 4))
+# docs/runs/ holds the runs of these targets, and no other.
+(cd "$root/docs/runs" && ls ./*.txt) | sed 's|^\./||; s|\.txt$||' | sort >"$work/files"
+if sort "$work/released" | cmp -s - "$work/files"; then
+  ok "docs/runs/ holds a sample run of each released target, and no other"
+else
+  not_ok "docs/runs/ and the released targets differ: $(sort "$work/released" | diff - "$work/files" | grep '^[<>]' | tr '\n' ' ')"
+fi
 for name in $(cat "$work/released"); do
   column=$(printf '%s\n' "$names" | grep -n -x -F -- "$name" | sed -n '1s/:.*//p')
   if [ -z "$column" ]; then
