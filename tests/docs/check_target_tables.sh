@@ -15,8 +15,9 @@ names_under() {
     /^## / { inside = index("|" headings "|", "|" substr($0, 4) "|") > 0; next }
     inside && /^\| `[^`]+` \|/ { split($0, cell, "`"); print cell[2] }' "$page" | sort
 }
-# The first table of the page, under its title: the table of runs.
-awk '/^## / { exit } /^\| `[^`]+` \|/ { split($0, cell, "`"); print cell[2] }' "$page" | sort >"$work/runs"
+# The first table of the page, before its first heading but the contents:
+# the table of runs.
+awk '/^## / && $0 != "## Contents" { exit } /^\| `[^`]+` \|/ { split($0, cell, "`"); print cell[2] }' "$page" | sort >"$work/runs"
 names_under "Figures|Clang builds of the cross targets" >"$work/figures"
 plan 2
 for table in runs figures; do
