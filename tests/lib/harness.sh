@@ -12,9 +12,8 @@
 #   skip REASON       "skip - REASON", status 77 at once: ctest counts it as skipped
 #   skip_case TEXT    one result line "skip N - TEXT": a case that cannot run
 #                     here; the test then ends with status 77, if nothing failed
-#   on_exit CMD       CMD runs at exit, before $work is removed
 # At exit the status is 1 when a result was "not ok", when the results are
-# fewer or more than planned, or when there was neither a plan nor a result;
+# fewer or more than planned, or when nothing was planned;
 # 77 for a skip, or a skipped case, with nothing failed; otherwise the
 # test's own status.
 harness_state=$(mktemp -d "${TMPDIR:-/tmp}/stack-probe-test.XXXXXX") || exit 1
@@ -22,7 +21,6 @@ work=$harness_state/work
 mkdir "$work"
 : >"$harness_state/results"
 : >"$harness_state/plan"
-: >"$harness_state/on-exit"
 
 root=$(cd "$(dirname "$0")" && pwd)
 while [ ! -f "$root/tests/lib/harness.sh" ]; do
@@ -38,7 +36,6 @@ ok() { harness_result ok "$*"; }
 not_ok() { harness_result "not ok" "$*"; }
 skip_case() { harness_result skip "$*"; }
 plan() { echo "$1" >>"$harness_state/plan"; }
-on_exit() { echo "$*" >>"$harness_state/on-exit"; }
 check() {
   harness_text=$1
   shift
@@ -63,20 +60,16 @@ harness_end() {
   harness_status=$1
   trap - EXIT
   set +e
-  if [ -s "$harness_state/on-exit" ]; then
-    # shellcheck disable=SC1091
-    . "$harness_state/on-exit"
-  fi
   harness_ran=$(wc -l <"$harness_state/results" | tr -d ' ')
   harness_failed=$(grep -c '^not ok' "$harness_state/results")
   harness_planned=0
   while read -r harness_n; do harness_planned=$((harness_planned + harness_n)); done <"$harness_state/plan"
   if [ "$harness_status" -eq 77 ] && [ "$harness_failed" -eq 0 ]; then
     :
-  elif [ ! -s "$harness_state/plan" ] && [ "$harness_ran" -eq 0 ]; then
-    echo "not ok - $0 printed no result and planned none"
+  elif [ ! -s "$harness_state/plan" ]; then
+    echo "not ok - $0 planned no result"
     harness_status=1
-  elif [ -s "$harness_state/plan" ] && [ "$harness_status" -eq 0 ] && [ "$harness_ran" -ne "$harness_planned" ]; then
+  elif [ "$harness_status" -eq 0 ] && [ "$harness_ran" -ne "$harness_planned" ]; then
     echo "not ok - $harness_planned results planned, $harness_ran printed"
     harness_status=1
   elif [ "$harness_failed" -gt 0 ]; then
