@@ -43,17 +43,24 @@
 #
 #   tests/release/check-dist.sh [OTHER_DIST]
 set -uo pipefail
-root=$(cd -P "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
+root=$(cd -P "$root" && pwd)
 dist=$root/dist
 logs=$root/build-dist
 other=${1:+$(cd "$1" && pwd)}
 export LC_ALL=C
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
+# One result for each part below; what fails in a part is told in its result.
+plan 10
+fail() { printf '%s\n' "$*" >>"$work/problems"; }
+result() {
+  if [ -s "$work/problems" ]; then
+    not_ok "$1:"
+    sed 's/^/    /' "$work/problems"
+  else
+    ok "$1"
+  fi
+  rm -f "$work/problems"
 }
 
 missing=()
@@ -62,10 +69,10 @@ for tool in sha256sum lintian blhc dpkg-deb rpm rpm2cpio cpio od apt-get rpmlint
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
-  echo "FAIL: missing tools: ${missing[*]}"
+  not_ok "missing tools: ${missing[*]}"
   exit 1
 fi
-[ -f "$dist/SHA256SUMS" ] || { echo "FAIL: no $dist/SHA256SUMS; run tools/dist.sh"; exit 1; }
+[ -f "$dist/SHA256SUMS" ] || { not_ok "no $dist/SHA256SUMS; run tools/dist.sh"; exit 1; }
 cd "$dist" || exit 1
 
 # The sums: every file but SHA256SUMS listed once, and each one matching.
@@ -74,6 +81,7 @@ present=$(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort)
 [ "$listed" = "$present" ] || fail "SHA256SUMS does not list exactly the files in dist/:
 $(diff <(echo "$listed") <(echo "$present"))"
 sha256sum --quiet -c SHA256SUMS || fail "sha256sum -c SHA256SUMS"
+result "SHA256SUMS lists every file of dist/, each matching"
 
 # The release tarball: what it lists and holds, and the Debian source
 # package's copy of it.
@@ -94,6 +102,7 @@ else
   cmp -s "$tarball" "stack-probe_$version.orig.tar.gz" ||
     fail "stack-probe_$version.orig.tar.gz is not $tarball"
 fi
+result "the release tarball"
 
 # The Debian source package: lintian on the native build's .changes (the
 # source and the binary package), tests/release/check-build-log.sh on every
@@ -117,8 +126,10 @@ fi
 for log in "$logs"/debian-*.log; do
   [ -f "$log" ] || continue
   log_arch=$(basename "$log" .log)
-  bash "$root/tests/release/check-build-log.sh" "$log" "${log_arch#debian-}" || fail "the build log $(basename "$log")"
+  bash "$root/tests/release/check-build-log.sh" "$log" "${log_arch#debian-}" | sed 's/^/    /' ||
+    fail "the build log $(basename "$log")"
 done
+result "the Debian source package, its lintian, its build logs and its tests"
 
 # As many packages as cmake/targets.txt releases of each kind: a Debian
 # package for each target made with dpkg-buildpackage or cpack-deb, a ZIP
@@ -143,6 +154,7 @@ for rpm_file in "${rpms[@]}"; do
   *) binary_rpms+=("$rpm_file") ;;
   esac
 done
+result "as many packages as the list releases"
 
 # The ELF header of each architecture's programs, and its names: class,
 # byte order, machine (e_machine), the float ABI of 32-bit ARM (e_flags) or
@@ -218,6 +230,7 @@ for target in $promised; do
 done
 [ "${#binary_rpms[@]}" -eq "$(wc -w <<<"$promised")" ] ||
   fail "${#binary_rpms[@]} RPMs for the $(wc -w <<<"$promised") targets whose Release promises one"
+result "one RPM for each architecture a Release promises one for"
 
 # The binary packages that the archives apt knows list, as "NAME ARCH", for
 # the Depends check: this machine's architecture and those dpkg was given.
@@ -274,6 +287,7 @@ for deb in "${debs[@]}"; do
     fi
   fi
 done
+result "each Debian package: lintian, hardening, its architecture, its Depends, the drawing tool"
 
 # The debug symbols: beside each Debian package that dpkg-buildpackage made,
 # its -dbgsym package, for the same version and architecture, holding the
@@ -307,6 +321,7 @@ for deb in "${debs[@]}"; do
 done
 [ "${#dbgsyms[@]}" -eq "$(wc -w <<<"$debian_built")" ] ||
   fail "${#dbgsyms[@]} debug symbols packages for $(wc -w <<<"$debian_built") packages dpkg-buildpackage made"
+result "the debug symbols packages"
 
 # rpmlint: no error but no-signature anywhere; in the RPM recipe and what rpmbuild
 # made of it (the SRPM and the build machine's RPM) no warning but those the
@@ -352,6 +367,7 @@ unexplained=$(grep -E ': [EW]: ' <<<"$report" | grep -vE ': E: no-signature$' |
   grep -vE ": W: ($(tr '\n' '|' <<<"$explained" | sed 's/|$//'))( |$)")
 [ -z "$unexplained" ] || fail "rpmlint of the RPM recipe and what rpmbuild made:
 $unexplained"
+result "the RPMs: rpmlint, debugging information, architecture, requirements"
 
 # line_ends FILE: how many of its lines end in CR LF, and how many there are, as "CRLF/LINES".
 line_ends() {
@@ -402,6 +418,7 @@ $held"
   echo "$zip: $(field Magic) subsystem $(field Subsystem) stack $(field SizeOfStackReserve)" \
     "$(grep -oE '[A-Z_]{6,}' <<<"$flags" | tr '\n' ' ')"
 done
+result "the Windows ZIPs"
 
 # The same sources elsewhere: their artefacts must be these. Unless another
 # dist/ is given, the tarball is unpacked in a new folder and built there now,
@@ -426,8 +443,5 @@ $(diff <(ls "$dist") <(ls "$other"))"
     fi
   done
 fi
-
-if [ "$failed" -eq 0 ]; then
-  echo "check-dist: all checks passed for the tarball, the Debian source package, ${#debs[@]} Debian packages, ${#rpms[@]} RPMs and ${#zips[@]} ZIPs"
-fi
-exit "$failed"
+result "the same sources built elsewhere make the same artefacts"
+echo "# the tarball, the Debian source package, ${#debs[@]} Debian packages, ${#rpms[@]} RPMs and ${#zips[@]} ZIPs"
