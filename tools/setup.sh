@@ -31,6 +31,7 @@ set -euo pipefail
 list=$(dirname "$0")/debian-packages.txt
 check_only=0
 # The release's codename: bookworm, trixie, ...
+# shellcheck source=/dev/null # the system's os-release
 release=$(. "${SETUP_OS_RELEASE:-/etc/os-release}" 2>/dev/null && echo "${VERSION_CODENAME:-}")
 release=${release:-sid}
 list_only=""
