@@ -1,38 +1,58 @@
 #!/bin/sh
-# Boots Debian 12's own kernel of one architecture under qemu-system, with
-# no disk and no network, from an initramfs that holds that architecture's
-# busybox-static, the target's probe as its release build makes it, the
+# Boots a Debian release's own kernel of one architecture under
+# qemu-system, with no disk and no network, from an initramfs that holds
+# that release's busybox-static of the architecture, the target's probe as its release build makes it, the
 # target's own libraries, tests/lib/held_run.sh and tests/kernels/init; then
 # holds every run the init made to the level count predicted from that
 # run's own figures (tests/lib/predict_levels.awk), and all of a boot's runs to
 # one need of a level.
 #
-#   sh tests/kernels/boot.sh DEBIAN-ARCH WORK-DIR [BUILD-TREE]
+#   sh tests/kernels/boot.sh [--release RELEASE] DEBIAN-ARCH WORK-DIR [BUILD-TREE]
 #
 # BUILD-TREE, where given, is a Release build of the target that already
 # holds its probe (a target's own configuration); without it the target's
 # release preset is built into WORK-DIR/release.
 #
 # The target is the one whose Debian-Arch field in cmake/targets.txt is
-# DEBIAN-ARCH; its Kernel field names the kernel's metapackage and its
-# Kernel-Boot field the qemu-system command line (@KERNEL@ standing for the
-# unpacked kernel package) and the kernel's console. Kernel and busybox are
-# fetched by tools/fetch-debian-package.sh into the cache outside the build
-# trees. A boot whose init has not finished its runs in $KERNEL_TEST_SECONDS
+# DEBIAN-ARCH; its Kernel field names the kernel's metapackage, its
+# Kernel-Releases field the Debian releases it has one in (RELEASE must be
+# one of them; without it, the first), and its Kernel-Boot field the
+# qemu-system command line (@KERNEL@ standing for the unpacked kernel
+# package) and the kernel's console. Kernel and busybox are fetched by
+# tools/fetch-debian-package.sh into the cache outside the build trees.
+# A boot whose init has not finished its runs in $KERNEL_TEST_SECONDS
 # (240) fails, as does one whose init stops early; either way the message
-# names the architecture and ends with the console's last lines.
+# names the architecture and ends with the console's last lines. Where
+# Debian's pool does not serve the release's kernel, the boot is skipped:
+# status 77, with the fetch's words, and WORK-DIR/skipped says so.
+# WORK-DIR/booted gets the line "ARCH RELEASE KERNEL-PACKAGE" before the
+# boot.
 set -eu
-[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: boot.sh DEBIAN-ARCH WORK-DIR [BUILD-TREE]" >&2; exit 2; }
+usage="usage: boot.sh [--release RELEASE] DEBIAN-ARCH WORK-DIR [BUILD-TREE]"
+release=
+if [ "${1:-}" = --release ]; then
+  [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+  release=$2
+  shift 2
+fi
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "$usage" >&2; exit 2; }
 arch=$1 work=$2 build=${3:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${KERNEL_TEST_SECONDS:-240}
 fail() {
-  echo "$arch: $*" >&2
+  echo "$arch${release:+ $release}: $*" >&2
   exit 1
 }
 target=$(sh "$root/tools/targets.sh" --where Debian-Arch "$arch" | head -n 1)
 [ -n "$target" ] || fail "no target has Debian-Arch $arch in cmake/targets.txt"
 kernel_package=$(sh "$root/tools/targets.sh" Kernel "$target")
+releases=$(sh "$root/tools/targets.sh" Kernel-Releases "$target") ||
+  fail "$target has no Kernel-Releases in cmake/targets.txt"
+[ -n "$release" ] || release=${releases%% *}
+case " $releases " in
+*" $release "*) ;;
+*) fail "$target is booted under the kernels of $releases (Kernel-Releases), not $release" ;;
+esac
 boot=$(sh "$root/tools/targets.sh" Kernel-Boot "$target")
 console=$(sh "$root/tools/targets.sh" Kernel-Console "$target")
 qemu_package=$(sh "$root/tools/targets.sh" Kernel-Qemu-Package "$target")
@@ -40,18 +60,13 @@ qemu=${boot%% *}
 command -v "$qemu" >/dev/null ||
   fail "$qemu is not installed; it comes with Debian's package $qemu_package (sh tools/setup.sh test)"
 
-# The target's release build, unless one is given: its NAME-release preset
-# (the plain release one for the build machine's own target), configured
-# into a tree of this test's own, so that no other configuration building
-# that preset at the same time shares it.
+# The target's release build, unless one is given. Nothing of an earlier
+# boot is kept.
 mkdir -p "$work"
+rm -rf "$work/runs" "$work/booted" "$work/skipped" "$work/console.log"
 if [ -z "$build" ]; then
-  preset=$target-release
-  (cd "$root" && cmake --list-presets=configure) | grep -q "\"$preset\"" || preset=release
   build=$work/release
-  (cd "$root" && cmake --preset "$preset" -B "$build" && cmake --build "$build" -j 2) \
-    >"$work/release-build.log" 2>&1 ||
-    fail "the release build ($preset) failed: $(tail -n 5 "$work/release-build.log")"
+  sh "$root/tests/kernels/release_build.sh" "$target" "$build" || exit 1
 fi
 probe=$build/stack-probe
 cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
@@ -65,11 +80,22 @@ if [ "$compiler_id" = Clang ] && [ -n "$triple" ]; then
   cxx=$(command -v "$triple-g++") || fail "$triple-g++, whose libraries the clang build links, is not installed"
 fi
 
-trees=$("$root/tools/fetch-debian-package.sh" "$arch" "$kernel_package^" busybox-static) ||
-  fail "fetching $kernel_package^ and busybox-static failed"
+fetched=0
+trees=$(sh "$root/tools/fetch-debian-package.sh" --release "$release" "$arch" "$kernel_package^" busybox-static) ||
+  fetched=$?
+if [ "$fetched" -eq 3 ]; then
+  echo "$arch $release: skipped: Debian's pool does not serve the kernel its index names" | tee "$work/skipped"
+  exit 77
+fi
+[ "$fetched" -eq 0 ] || fail "fetching $kernel_package^ and busybox-static failed"
 kernel_tree=$(echo "$trees" | sed -n 1p)
 busybox_tree=$(echo "$trees" | sed -n 2p)
 image=$(ls "$kernel_tree"/boot/vmlinu[xz]-* | head -n 1)
+# Where each release puts it: /bin on Debian 12, /usr/bin on Debian 13.
+busybox=$(ls "$busybox_tree/bin/busybox" "$busybox_tree/usr/bin/busybox" 2>/dev/null | head -n 1) ||
+  fail "busybox-static has no bin/busybox or usr/bin/busybox"
+[ -n "$busybox" ] || fail "busybox-static has no bin/busybox or usr/bin/busybox"
+echo "$arch $release linux-image-${image##*/vmlinu[xz]-}" >"$work/booted"
 
 # The initramfs: the probe, its loader and libraries at the paths the
 # probe names, busybox and the scripts.
@@ -77,7 +103,7 @@ tree=$work/initramfs
 rm -rf "$tree"
 mkdir -p "$tree/bin" "$tree/lib" "$tree/probe" "$tree/proc" "$tree/dev" "$tree/tmp"
 ln -s lib "$tree/lib64"
-cp "$busybox_tree/bin/busybox" "$tree/bin/busybox"
+cp "$busybox" "$tree/bin/busybox"
 cp "$probe" "$root/tests/lib/held_run.sh" "$tree/probe/"
 cp "$root/tests/kernels/init" "$tree/init"
 chmod +x "$tree/init"
@@ -103,17 +129,16 @@ log=$work/console.log
 # shellcheck disable=SC2046 # the boot command, split into its words
 set -- $(echo "$boot" | sed "s|@KERNEL@|$kernel_tree|g")
 status=0
-sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \
+done_line=$(sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \
   "$@" -nographic -no-reboot -nodefaults -serial stdio -nic none \
   -kernel "$image" -initrd "$work/initramfs.gz" \
-  -append "console=$console panic=-1 quiet rdinit=/init" || status=$?
+  -append "console=$console panic=-1 quiet rdinit=/init") || status=$?
 last_lines() { tr -d '\r' <"$log" | grep -v '^kernel-output: ' | tail -n 30 | sed 's/^/    /'; }
 [ "$status" -ne 124 ] || fail "the init did not finish its runs in $seconds s; the console's last lines:
 $(last_lines)"
-done_line=$(tr -d '\r' <"$log" | sed -n 's/.*kernel-test: \([0-9]*\) runs done$/\1/p')
-[ -n "$done_line" ] || fail "the init stopped before its last run (qemu's status $status); the console's last lines:
+[ "$status" -eq 0 ] && [ -n "$done_line" ] || fail "the init stopped before its last run (qemu's status $status); the console's last lines:
 $(last_lines)"
 
 # Each run against its prediction; then all of them against one need.
-tr -d '\r' <"$log" | sh "$root/tests/kernels/check_console.sh" "$arch" "$work/runs" \
+tr -d '\r' <"$log" | sh "$root/tests/kernels/check_console.sh" "$arch $release" "$work/runs" \
   "$root/tests/lib/predict_levels.awk" "$done_line"

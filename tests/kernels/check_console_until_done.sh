@@ -3,7 +3,8 @@
 # boot: one that hangs after the init's last line is stopped at once and
 # counts as done; one that hangs before it is stopped when its time is up
 # (124), killed if it ignores that; one that ends early keeps its own
-# status; none outlives the run.
+# status; none outlives the run. Once done it prints the line's run count,
+# also where qemu's own words, as it is stopped, join that line.
 #   check_console_until_done.sh CONSOLE_UNTIL_DONE
 set -u
 helper=$1
@@ -11,15 +12,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# name | seconds | the stand-in's script | status wanted | at most seconds taken
-while IFS='|' read -r name seconds script wanted most; do
+# name | seconds | the stand-in's script | status wanted | at most seconds taken | printed
+while IFS='|' read -r name seconds script wanted most printed_wanted; do
   [ -n "$name" ] || continue
   started=$(date +%s)
   status=0
-  sh "$helper" "$seconds" "$work/$name.log" sh -c "echo \$\$ >'$work/$name.pid'; $script" || status=$?
+  printed=$(sh "$helper" "$seconds" "$work/$name.log" sh -c "echo \$\$ >'$work/$name.pid'; $script") || status=$?
   taken=$(($(date +%s) - started))
   if [ "$status" -ne "$wanted" ]; then
     echo "$name: status $status, not $wanted; its console: $(cat "$work/$name.log")"
+    failed=1
+  fi
+  if [ "$printed" != "$printed_wanted" ]; then
+    echo "$name: printed \"$printed\", not \"$printed_wanted\""
     failed=1
   fi
   if [ "$taken" -gt "$most" ]; then
@@ -33,11 +38,12 @@ while IFS='|' read -r name seconds script wanted most; do
     failed=1
   fi
 done <<'CASES'
-hangs_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exec sleep 60|0|5
-ends_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exit 0|0|5
-hangs_before_it|2|echo 'kernel-run: begin plain'; exec sleep 60|124|6
-ignores_the_stop|2|trap '' TERM; echo 'kernel-run: begin plain'; sleep 60|124|10
-ends_before_it|60|echo 'kernel-run: begin plain'; exit 3|3|5
-ends_without_a_word|60|exit 0|0|5
+hangs_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exec sleep 60|0|5|3
+ends_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exit 0|0|5|3
+stopped_with_qemus_words_on_the_line|60|printf 'kernel-test: 25 runs done\\r'; trap 'printf \"qemu-system-ppc64: terminating on signal 15\"; exit 0' TERM; while :; do sleep 0.1; done|0|5|25
+hangs_before_it|2|echo 'kernel-run: begin plain'; exec sleep 60|124|6|
+ignores_the_stop|2|trap '' TERM; echo 'kernel-run: begin plain'; sleep 60|124|10|
+ends_before_it|60|echo 'kernel-run: begin plain'; exit 3|3|5|
+ends_without_a_word|60|exit 0|0|5|
 CASES
 exit $failed

@@ -1,17 +1,18 @@
 #!/bin/sh
 # Prints, as a Markdown table, what the kernels configuration's runs show
-# for each architecture: its kernel, the page size and the permissions of
-# [stack], and for each situation the level counts its runs can reach. The
-# kernel is named by the package of its flavour, as the booted kernel gives
-# it (6.1.0-59-amd64: linux-image-amd64, the metapackage cmake/targets.txt
-# names), not by its version, which changes with every update of Debian's
-# kernels.
+# for each architecture and Debian release: its kernel, the page size and
+# the permissions of [stack], and for each situation the level counts its
+# runs can reach. The kernel is named by the package of its flavour, as the
+# booted kernel gives it (6.1.0-59-amd64 and 6.12.122+deb13-amd64:
+# linux-image-amd64, the metapackage cmake/targets.txt names;
+# tests/kernels/flavour.sh), not by its version, which changes with every
+# update of Debian's kernels.
 #
 #   sh tests/kernels/summary.sh [--runs] [WORK-DIR...]   (build/kernels/kernels)
 #
-# A WORK-DIR holds one folder per architecture, each with the runs of one
-# boot (tests/kernels/boot.sh); the runs of an architecture in several
-# WORK-DIRs are taken together. The kernel places the stack's contents at a
+# A WORK-DIR holds one folder per boot (tests/kernels/boot.sh), each with
+# its runs and the line "ARCH RELEASE PACKAGE" in its file booted; the runs
+# of an architecture and release in several WORK-DIRs are taken together. The kernel places the stack's contents at a
 # random offset below the top of [stack], so a count is not one run's: it is
 # every count tests/lib/predict_levels.awk predicts for level 0 anywhere within
 # one page of where each run of the situation had it (the offsets that
@@ -19,7 +20,8 @@
 # runs where they lie more than a page apart. Several counts read "18 or 19".
 #
 # With --runs it prints instead what each run showed, one line
-# "ARCH|COLUMN|VALUE" per run and column, after the table's heading line.
+# "ARCH RELEASE|COLUMN|VALUE" per run and column, after the table's heading
+# line.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mode=table
@@ -35,17 +37,16 @@ ulimit -s 768|hard_limit_three_quarters
 env -i|environment_none
 400 kB environment|environment_400kb
 1.97 MB environment|environment_largest'
-heading="| arch | kernel | page | [stack] | $(echo "$columns" | cut -d'|' -f1 | sed 's/$/ |/' | tr '\n' ' ' | sed 's/ $//')"
+heading="| arch | release | kernel | page | [stack] | $(echo "$columns" | cut -d'|' -f1 | sed 's/$/ |/' | tr '\n' ' ' | sed 's/ $//')"
 
-# One line per held run: ARCH COLUMN SITUATION PAGE PERMISSIONS OFFSET LEVELS STEP RUN-DIR KERNEL.
+# One line per held run: "ARCH RELEASE" COLUMN SITUATION PAGE PERMISSIONS OFFSET LEVELS STEP RUN-DIR KERNEL.
 runs() {
   for work in "$@"; do
     for dir in "$work"/*/runs; do
-      [ -d "$dir" ] || continue
-      arch=${dir%/runs}
-      arch=${arch##*/}
-      kernel=linux-image-$(tr -d '\r' <"$dir/../console.log" |
-        sed -n 's/.*kernel-test: [0-9.]*-[0-9]*-\([^ ]*\) [^ ]*$/\1/p' | head -n 1)
+      [ -d "$dir" ] && read -r arch release _ <"$dir/../booted" || continue
+      arch="$arch $release"
+      name=$(tr -d '\r' <"$dir/../console.log" | sed -n 's/.*kernel-test: \([^ ]*\) [^ ]*$/\1/p' | head -n 1)
+      kernel=linux-image-$(sh "$root/tests/kernels/flavour.sh" "$name") || kernel="no Debian kernel: \"$name\""
       # The step of this build, for a run that prints one level only.
       step=$(awk -v fields=step -f "$root/draw/probe_lines.awk" "$dir"/*-plain/output 2>/dev/null)
       echo "$columns" | while IFS='|' read -r column pattern; do
@@ -74,9 +75,10 @@ echo "$heading" | sed 's/[^|]\{1,\}/ --- /g'
 all=$(runs "$@")
 # The lines of $all whose first fields are $1 (and $2, $3).
 of() { echo "$all" | awk -F'|' -v a="$1" -v c="${2:-}" -v s="${3:-}" '$1 == a && (c == "" || $2 == c) && (s == "" || $3 == s)'; }
-for arch in $(echo "$all" | cut -d'|' -f1 | sort -u); do
+echo "$all" | cut -d'|' -f1 | sort -u | while read -r arch release; do
+  arch="$arch $release"
   first=$(of "$arch" plain | head -n 1)
-  row="| $arch | $(echo "$first" | cut -d'|' -f10) |"
+  row="| ${arch% *} | $release | $(echo "$first" | cut -d'|' -f10) |"
   page=$(echo "$first" | cut -d'|' -f4)
   row="$row $((page / 1024)) KiB | $(echo "$first" | cut -d'|' -f5) |"
   cells=$(echo "$columns" | while IFS='|' read -r column pattern; do
