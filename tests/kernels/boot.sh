@@ -102,7 +102,6 @@ echo "$arch $release linux-image-${image##*/vmlinu[xz]-}" >"$work/booted"
 tree=$work/initramfs
 rm -rf "$tree"
 mkdir -p "$tree/bin" "$tree/lib" "$tree/probe" "$tree/proc" "$tree/dev" "$tree/tmp"
-ln -s lib "$tree/lib64"
 cp "$busybox" "$tree/bin/busybox"
 cp "$probe" "$root/tests/lib/held_run.sh" "$tree/probe/"
 cp "$root/tests/kernels/init" "$tree/init"
