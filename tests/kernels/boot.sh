@@ -20,9 +20,10 @@
 # qemu-system command line (@KERNEL@ standing for the unpacked kernel
 # package) and the kernel's console. Kernel and busybox are fetched by
 # tools/fetch-debian-package.sh into the cache outside the build trees.
-# A boot whose init has not finished its runs in $KERNEL_TEST_SECONDS
-# (240) fails, as does one whose init stops early; either way the message
-# names the architecture and ends with the console's last lines. Where
+# A boot whose console stays silent for $KERNEL_TEST_SECONDS (240) before
+# the init's last line fails, as does one whose init stops early; either
+# way the message names the architecture and ends with the console's last
+# lines. A boot that passes says its console's longest silence. Where
 # Debian's pool does not serve the release's kernel, the boot is skipped:
 # status 77, with the fetch's words, and WORK-DIR/skipped says so.
 # WORK-DIR/booted gets the line "ARCH RELEASE KERNEL-PACKAGE" before the
@@ -133,10 +134,14 @@ done_line=$(sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \
   -kernel "$image" -initrd "$work/initramfs.gz" \
   -append "console=$console panic=-1 quiet rdinit=/init") || status=$?
 last_lines() { tr -d '\r' <"$log" | grep -v '^kernel-output: ' | tail -n 30 | sed 's/^/    /'; }
-[ "$status" -ne 124 ] || fail "the init did not finish its runs in $seconds s; the console's last lines:
+[ "$status" -ne 124 ] || fail "the console was silent for $seconds s before the init's last run; the console's last lines:
 $(last_lines)"
+silence=${done_line#* }
+done_line=${done_line%% *}
 [ "$status" -eq 0 ] && [ -n "$done_line" ] || fail "the init stopped before its last run (qemu's status $status); the console's last lines:
 $(last_lines)"
+
+echo "$arch $release: the console's longest silence: $silence s (the bound: $seconds s)"
 
 # Each run against its prediction; then all of them against one need.
 tr -d '\r' <"$log" | sh "$root/tests/kernels/check_console.sh" "$arch $release" "$work/runs" \

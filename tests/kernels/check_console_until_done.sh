@@ -3,7 +3,8 @@
 # boot: one that hangs after the init's last line is stopped at once and
 # counts as done; one that hangs before it is stopped when its time is up
 # (124), killed if it ignores that; one that ends early keeps its own
-# status; none outlives the run. Once done it prints the line's run count,
+# status; one that keeps writing is not stopped, however long it takes,
+# since the bound is on the console's silence; none outlives the run. Once done it prints the line's run count,
 # also where qemu's own words, as it is stopped, join that line.
 #   check_console_until_done.sh CONSOLE_UNTIL_DONE
 set -u
@@ -23,6 +24,7 @@ while IFS='|' read -r name seconds script wanted most printed_wanted; do
     echo "$name: status $status, not $wanted; its console: $(cat "$work/$name.log")"
     failed=1
   fi
+  printed=${printed%% *}
   if [ "$printed" != "$printed_wanted" ]; then
     echo "$name: printed \"$printed\", not \"$printed_wanted\""
     failed=1
@@ -30,6 +32,8 @@ while IFS='|' read -r name seconds script wanted most printed_wanted; do
   if [ "$taken" -gt "$most" ]; then
     echo "$name: took $taken s, more than $most"
     failed=1
+  else
+    echo "$name: status $status, $taken s (at most $most)"
   fi
   # (A stand-in killed but not yet reaped by its new parent is gone too.)
   pid=$(cat "$work/$name.pid")
@@ -41,6 +45,7 @@ done <<'CASES'
 hangs_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exec sleep 60|0|5|3
 ends_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exit 0|0|5|3
 stopped_with_qemus_words_on_the_line|60|printf 'kernel-test: 25 runs done\\r'; trap 'printf \"qemu-system-ppc64: terminating on signal 15\"; exit 0' TERM; while :; do sleep 0.1; done|0|5|25
+slow_and_steady|3|for i in 1 2 3 4 5 6; do echo "kernel-run: begin $i"; sleep 1; done; echo 'kernel-test: 6 runs done'; exec sleep 60|0|15|6
 hangs_before_it|2|echo 'kernel-run: begin plain'; exec sleep 60|124|6|
 ignores_the_stop|2|trap '' TERM; echo 'kernel-run: begin plain'; sleep 60|124|10|
 ends_before_it|60|echo 'kernel-run: begin plain'; exit 3|3|5|
