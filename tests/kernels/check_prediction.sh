@@ -7,6 +7,8 @@
 #
 #   check_prediction.sh PREDICTOR FIXTURE
 set -u
+# The probe's lines are read by the drawing tool's reader, as everywhere.
+reader=$(cd "$(dirname "$0")/../.." && pwd)/draw/probe_lines.awk
 predictor=$1 fixture=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,7 +47,7 @@ while IFS='|' read -r name soft status more wanted words; do
     { print }' "$fixture/figures" >"$work/figures"
   doctored_output "$more" >"$work/output"
   got=0
-  line=$(awk -f "$predictor" "$work/figures" "$work/output") || got=$?
+  line=$(awk -f "$reader" -f "$predictor" "$work/figures" "$work/output") || got=$?
   if [ "$got" -ne "$wanted" ]; then
     echo "$name: FAILED: the predictor's status is $got, not $wanted: $line"
     failed=1
