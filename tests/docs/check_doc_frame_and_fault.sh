@@ -133,6 +133,7 @@ hold README.md "the call's parts" "the return address the call pushes \([0-9]+\)
   "the return address the call pushes (8), $(word "$pushes") saved registers ($((8 * pushes))), the stack protector's guard value ($guard_bytes), and $alignment bytes"
 hold README.md "the step's parts" "[0-9,]+ = [0-9,]+ \(never used\)" "$(grouped "$step") = $(grouped "$ballast") (never used)"
 hold README.md "the bytes for the call" "of Bottom\) \+ [0-9]+\." "of Bottom) + $call."
+hold README.md "where a level's frame begins" "begins with the call's [0-9]+ bytes" "begins with the call's $call bytes"
 hold README.md "the call's share of level 0" "\([0-9]+ bytes, below\)" "($call bytes, below)"
 
 # Level 0's distance: what lies below main's local, and the call.
