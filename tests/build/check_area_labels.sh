@@ -6,27 +6,31 @@
 #
 #   sh tests/build/check_area_labels.sh BUILD
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 build=$1
+plan 3
 count() { ctest --test-dir "$build" -N "$@" 2>/dev/null | sed -n 's/^Total Tests: //p'; }
 areas=$(sed -n 's/^add_subdirectory(\([a-z]*\))$/\1/p' "$root/tests/CMakeLists.txt")
-[ -n "$areas" ] || { echo "FAIL tests/CMakeLists.txt adds no area"; exit 1; }
+any_area="^($(echo $areas | tr ' ' '|'))\$"
 all=$(count)
+if [ -n "$areas" ] && [ "${all:-0}" -gt 0 ]; then
+  ok "ctest lists $all tests, tests/CMakeLists.txt adds the areas $(echo $areas)"
+else
+  not_ok "ctest lists '${all:-no}' tests in $build, tests/CMakeLists.txt adds the areas '$areas'"
+fi
+labelled=$(count -L "$any_area")
+if [ "$labelled" = "$all" ]; then
+  ok "each test carries an area's label"
+else
+  not_ok "$((${all:-0} - ${labelled:-0})) of the $all tests carry no area's label: $(ctest --test-dir "$build" -N -LE "$any_area" | sed -n 's/^ *Test *#[0-9]*: //p' | head -n 5 | tr '\n' ' ')"
+fi
 sum=0
 for area in $areas; do
-  n=$(count -L "^$area\$")
-  echo "$area: ${n:-?} tests"
-  sum=$((sum + ${n:-0}))
+  sum=$((sum + $(count -L "^$area\$")))
 done
-labelled=$(count -L "^($(echo $areas | tr ' ' '|'))\$")
-if [ -z "$all" ] || [ "$all" -eq 0 ]; then
-  echo "FAIL ctest lists no test in $build"
-elif [ "$labelled" != "$all" ]; then
-  echo "FAIL $((all - ${labelled:-0})) of the $all tests carry no area's label: $(ctest --test-dir "$build" -N -LE "^($(echo $areas | tr ' ' '|'))\$" | sed -n 's/^ *Test *#[0-9]*: //p' | head -n 5 | tr '\n' ' ')"
-elif [ "$sum" -ne "$all" ]; then
-  echo "FAIL the areas' labels select $sum tests, and there are $all: a test carries two areas' labels"
+if [ "$sum" = "$all" ]; then
+  ok "no test carries two areas' labels"
 else
-  echo "ok   each of the $all tests carries one area's label"
-  exit 0
+  not_ok "the areas' labels select $sum tests, and there are $all: a test carries two areas' labels"
 fi
-exit 1
