@@ -55,7 +55,10 @@ if [ "${1:-}" = --inside ]; then
   want="apt install ./$(basename /lab/stack-probe_*.deb) ./$(basename /lab/stack-probe-dbgsym_*.deb) binutils gdb strace man-db"
   [ "$install" = "$want" ] || fail "docs/classroom.md installs with '${install:-nothing}', not: $want"
   documented "$want"
-  command -v stack-probe gdb strace objdump man >/dev/null || { tail -n 20 out; fail "the install left a program out"; exit 1; }
+  # One by one: bash's command -v with several names fails only if all are missing.
+  for program in stack-probe gdb strace objdump man; do
+    command -v "$program" >/dev/null || { tail -n 20 out; fail "the install left $program out"; exit 1; }
+  done
   echo "ok   installed: $(dpkg-query -W -f '${Package} ${Version}, ' stack-probe stack-probe-dbgsym)on $(cat /etc/debian_version)"
 
   # The run and its step.
@@ -103,6 +106,21 @@ if [ "${1:-}" = --inside ]; then
   kernel_hold "the package's first location" "showed \`[0-9A-F,]+\`: [0-9]+ bytes, [0-9]+ fewer" \
     "showed \`$first\`: $above bytes, $((tree_above - above)) fewer"
   hold "how many bytes fewer than the build tree's" "bytes, [0-9]+ fewer" "bytes, $((tree_above - above)) fewer"
+  # On any kernel: the package's figures the doc states agree with its build
+  # tree's (the top less the first location, and that many bytes more).
+  stated=$(joined | grep -oE "showed \`[0-9A-F,]+\`: [0-9]+ bytes, [0-9]+ fewer" | head -n 1)
+  tree_stated=$(joined | grep -oE "0x[0-9A-F]+ − 0x[0-9A-F]+ = [0-9]+ bytes above the first location" | head -n 1)
+  s_first=$(echo "$stated" | sed -nE 's/^showed `([0-9A-F,]+)`.*/\1/p' | tr -d ,)
+  s_above=$(echo "$stated" | sed -nE 's/.*`: ([0-9]+) bytes.*/\1/p')
+  s_fewer=$(echo "$stated" | sed -nE 's/.* ([0-9]+) fewer$/\1/p')
+  s_top=$(echo "$tree_stated" | sed -nE 's/^0x([0-9A-F]+) .*/\1/p')
+  s_tree=$(echo "$tree_stated" | sed -nE 's/.* = ([0-9]+) bytes above.*/\1/p')
+  if [ -n "$s_first" ] && [ -n "$s_top" ] && [ $((0x$s_top - 0x$s_first)) -eq "${s_above:-0}" ] &&
+    [ $((s_above + ${s_fewer:-0})) -eq "${s_tree:-0}" ]; then
+    echo "ok   the package's first location as stated: 0x$s_top − 0x$s_first = $s_above, $s_tree − $s_fewer"
+  else
+    fail "docs/classroom.md's package figures '${stated:-none}' do not agree with its build tree's '${tree_stated:-none}'"
+  fi
 
   # The fault: strace, the kernel's log, gdb.
   documented "env -i setarch -R strace -e trace=none /usr/bin/stack-probe 2>&1 >/dev/null | tail -n 2"

@@ -133,6 +133,7 @@ hold README.md "the call's parts" "the return address the call pushes \([0-9]+\)
   "the return address the call pushes (8), $(word "$pushes") saved registers ($((8 * pushes))), the stack protector's guard value ($guard_bytes), and $alignment bytes"
 hold README.md "the step's parts" "[0-9,]+ = [0-9,]+ \(never used\)" "$(grouped "$step") = $(grouped "$ballast") (never used)"
 hold README.md "the bytes for the call" "of Bottom\) \+ [0-9]+\." "of Bottom) + $call."
+hold README.md "where a level's frame begins" "begins with the call's [0-9]+ bytes" "begins with the call's $call bytes"
 hold README.md "the call's share of level 0" "\([0-9]+ bytes, below\)" "($call bytes, below)"
 
 # Level 0's distance: what lies below main's local, and the call.
@@ -190,10 +191,25 @@ kernel_hold README.md "the first location and the top" "\([0-9,]+ bytes in a run
   "($(grouped "$above") bytes in a run with an empty environment: \`env -i setarch -R build/release/stack-probe | head -n 1\` shows $first, and the stack ends at $(grouped_hex "$top_hex")"
 kernel_hold README.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$top")\` here)"
 
+room=$((${reservation:-0} - above - frame_end))
 for file in README.md docs/classroom.md; do
   kernel_hold $file "the room left below the deepest frame" "leave $n bytes within the limit" \
-    "leave $(grouped $((${reservation:-0} - above - frame_end))) bytes within the limit"
+    "leave $(grouped "$room") bytes within the limit"
+  # On any kernel: the room the doc states is what its own bytes above the
+  # first location leave below gdb's end of the deepest frame.
+  stated=$(joined $file | grep -oE "those [0-9]+( bytes)? leave $n bytes within the limit" | head -n 1)
+  stated_above=$(echo "$stated" | sed -nE 's/^those ([0-9]+).*/\1/p')
+  stated_room=$(echo "$stated" | sed -nE 's/.* leave ([0-9,]+) bytes.*/\1/p' | tr -d ,)
+  if [ -z "$stated" ] || [ "$stated_room" -ne $((${reservation:-0} - stated_above - frame_end)) ]; then
+    fail "$file: the room it leaves within the limit, '${stated:-none}', is not ${reservation:-0} − ${stated_above:-?} − gdb's $frame_end"
+  else
+    echo "ok   $file: $stated, ${reservation:-0} − $stated_above − $frame_end"
+  fi
 done
+# On any kernel: the room the run leaves is less than a frame, and none is
+# missing (the deepest level's frame fitted).
+[ "$room" -ge 0 ] && [ "$room" -lt "$frame" ] ||
+  fail "the run leaves $room bytes below the deepest frame within the limit, not between 0 and a frame of $frame"
 
 # The fault, seen by strace.
 documented docs/classroom.md "env -i setarch -R strace -e trace=none build/release/stack-probe 2>&1 >/dev/null | tail -n 2"

@@ -23,8 +23,8 @@ names=$(xmllint --xpath '//*[@class="run"]/*[@class="name"]/text()' "$svg") ||
 for name in $(sh "$root/tools/targets.sh"); do
   [ "$(sh "$root/tools/targets.sh" Release "$name")" = none ] || echo "$name"
 done >"$work/released"
-# and one for docs/runs/ and three of its readability.
-plan $(($(wc -l <"$work/released") + 4))
+# and one for docs/runs/ and four of its readability.
+plan $(($(wc -l <"$work/released") + 5))
 # docs/runs/ holds the runs of these targets, and no other.
 (cd "$root/docs/runs" && ls ./*.txt) | sed 's|^\./||; s|\.txt$||' | sort >"$work/files"
 if sort "$work/released" | cmp -s - "$work/files"; then
@@ -72,3 +72,39 @@ cut_off=$(awk -v width="${width:-0}" '
     if (x + length(text) * 0.6 * (class in class_size ? class_size[class] : size) > width + 0.5) print text
   }' "$svg" | head -n 3)
 if [ -z "$cut_off" ]; then ok "docs/targets.svg cuts no text off"; else not_ok "docs/targets.svg cuts off: $cut_off"; fi
+
+# Drawn at its natural size (the view box its width and height), nothing
+# below the bottom edge, no text of a column running into the next one (the
+# columns lie a column's pitch apart, the pitch read from the first two
+# columns' names), and a word beside each mark of the legend.
+pitch=$(sed -n '/^<g class="run">$/{n;s/^<text class="name" x="\([0-9.]*\)".*/\1/p}' "$svg" | head -n 2 | tr '\n' ' ' | awk '{ print $2 - $1 }')
+crowded=$(awk -v pitch="${pitch:-0}" '
+  function attr(name,    v) { v = $0; if (!sub(".* " name "=\"", "", v)) return ""; sub(/".*/, "", v); return v }
+  NR == 2 {
+    width = attr("width"); height = attr("height"); box = attr("viewBox")
+    if (box != "0 0 " width " " height) print "its view box " box " is not its size " width " by " height
+    match($0, /font-size="[0-9]+"/); size = substr($0, RSTART + 11, RLENGTH - 12) + 0
+  }
+  /^text\.[a-z]+ \{ font-size: [0-9]+px/ { class_size[substr($1, 6)] = $4 + 0 }
+  /^<(rect|text|line) / {
+    y = attr("y") != "" ? attr("y") : attr("y1")
+    if (y + attr("height") > height + 0.5) { print "something lies below the bottom edge: " $0; exit }
+  }
+  legend_mark && !/ class="[^"]*legend"/ { if (!/^<text /) { print "a mark of the legend has no words beside it"; exit } legend_mark = 0 }
+  / class="[^"]*legend"/ { legend_mark = 1 }
+  /^<g class="run">/ { inside = 1; column_x = ""; next }
+  /^<\/g>/ && inside == 1 { inside = 0 }
+  /^<g / && inside { inside++ }
+  /^<\/g>/ && inside > 1 { inside-- }
+  inside && /^<text / {
+    class = attr("class"); x = attr("x")
+    text = $0; sub(/^<text [^>]*>/, "", text); sub(/<\/text>$/, "", text); gsub(/&[a-z]+;/, "x", text)
+    if (class == "name" && column_x == "") column_x = x
+    if (x + length(text) * 0.6 * (class in class_size ? class_size[class] : size) > column_x + pitch) { print "runs into the next column: " text; exit }
+  }' "$svg" | head -n 1)
+[ "${pitch:-0}" != 0 ] || crowded="its columns' pitch cannot be read"
+if [ -z "$crowded" ]; then
+  ok "docs/targets.svg is drawn at its natural size, within its edges and its columns, with words beside its legend's marks"
+else
+  not_ok "docs/targets.svg: $crowded"
+fi

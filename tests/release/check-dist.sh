@@ -311,9 +311,9 @@ for deb in "${debs[@]}"; do
   if [ -z "$id" ] || [ ! -f "$debug" ] || [ "$(build_id "$debug")" != "$id" ]; then
     fail "$dbgsym holds no debugging information for the build ID '${id:-none}' of $deb's program"
   elif [ "$(dpkg-deb -f "$dbgsym" Depends)" != "stack-probe (= $version)" ] ||
-    [ "$(dpkg-deb -f "$dbgsym" Build-Ids)" != "$id" ]; then
-    fail "$dbgsym: Depends '$(dpkg-deb -f "$dbgsym" Depends)', Build-Ids '$(dpkg-deb -f "$dbgsym" Build-Ids)'; not those of $deb"
-  elif ! readelf -sW "$debug" | grep -qw _Z7descendi || ! readelf -SW "$debug" | grep -qw .debug_info; then
+    [ "$(dpkg-deb -f "$dbgsym" Build-Ids)" != "$id" ] || [ "$(dpkg-deb -f "$dbgsym" Architecture)" != "$arch" ]; then
+    fail "$dbgsym: Depends '$(dpkg-deb -f "$dbgsym" Depends)', Build-Ids '$(dpkg-deb -f "$dbgsym" Build-Ids)', Architecture '$(dpkg-deb -f "$dbgsym" Architecture)'; not those of $deb"
+  elif ! readelf -sW "$debug" | grep -w _Z7descendi >/dev/null || ! readelf -SW "$debug" | grep -w .debug_info >/dev/null; then
     fail "$dbgsym: its debugging information lacks descend's symbol or .debug_info"
   else
     echo "$dbgsym: debugging information of $deb's program, build ID $id"

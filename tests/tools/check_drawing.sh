@@ -43,6 +43,9 @@ values() {
   xmllint --xpath "$2" "$1" 2>/dev/null | sed -E 's/^ [a-z0-9]+="(.*)"$/\1/'
 }
 
+# A number as the drawings write it, grouped in threes by commas.
+grouped() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
+
 # The stack size as a drawing names it: in MiB or KiB where whole, else in bytes.
 size_words() {
   if [ $(($1 % 1048576)) -eq 0 ]; then echo "$(($1 / 1048576)) MiB"
@@ -136,6 +139,26 @@ check_svg() {
     case $words in *"unknown here"*) ;; *) problems="$problems the distance to the stack's top is not said to be unknown;" ;; esac
   fi
   case $words in *"all the stack holds"*) problems="$problems it says the stack is full;" ;; esac
+  # With the top given, the notes' bytes past the limit and room left, from
+  # the run's lines: the frame that did not fit ends a step beyond the
+  # deepest level's, which ends at Bottom where the stack grows upward, and
+  # the never-used twentieth and the two texts of 32 bytes beyond it where it
+  # grows downward; the limit lies the stack size from the top.
+  if [ "$above" -gt 0 ]; then
+    notes=$(sed -E 's/.* (-?[0-9]+)$/\1/' "$work/lines" | tail -n 2 | awk -v stack="$stack" -v above="$above" '
+      { up = $1 < 0; d[NR] = up ? -$1 : $1 }
+      END {
+        end_last = up ? d[2] : d[2] + int(stack / 20) + 64
+        cut = stack - above
+        if (end_last + d[2] - d[1] > cut) print end_last + d[2] - d[1] - cut, cut - end_last
+      }')
+    past=${notes% *} room=${notes#* }
+    if [ -n "$notes" ]; then
+      case $words in *"the limit by $(grouped "$past") bytes (red)"*) ;; *) problems="$problems the notes do not say the limit is passed by $(grouped "$past") bytes;" ;; esac
+      case $words in *"$(grouped "$past") bytes past the limit line"*) ;; *) problems="$problems the detail does not name $(grouped "$past") bytes past the limit line;" ;; esac
+      [ "$room" -lt 0 ] || case $words in *"$(grouped "$room") bytes lie within the limit"*) ;; *) problems="$problems the notes do not leave $(grouped "$room") bytes within the limit;" ;; esac
+    fi
+  fi
   [ -z "$problems" ] || { fail "$name: $problems"; return; }
   ok "$name ($boxes boxes)"
 }
