@@ -132,6 +132,9 @@ check_svg() {
   words=$(values "$svg" "//*[local-name()=\"text\"]/text()" | tr '\n' ' ')
   if [ "$above" -gt 0 ]; then
     case $words in *"from the stack's top"*) ;; *) problems="$problems the limit is not said to count from the stack's top;" ;; esac
+    case $words in *"$(size_words "$stack") below the first location"* | *"$(size_words "$stack") above the first location"*)
+      problems="$problems the limit line is said to lie $(size_words "$stack") from the first location, where the top was given;" ;;
+    esac
   else
     case $words in *"$(size_words "$stack") below the first location"* | *"$(size_words "$stack") above the first location"*) ;;
     *) problems="$problems the limit line is not said to lie $(size_words "$stack") from the first location;" ;;
