@@ -19,9 +19,12 @@
 # the first location. Every expectation comes from the run's own lines and
 # the stack size the run was made with: the step is the difference of two
 # distances, and the scale is read from the drawing's first and last level
-# boxes, not from the tool's arithmetic. A box's edge at Bottom is its upper
-# one where the stack grows downward (positive distances), its lower one
-# where it grows upward: a level's never-used bytes end at Bottom.
+# boxes, not from the tool's arithmetic. Where the stack grows downward
+# (positive distances) a box's upper edge lies above Bottom by what the call
+# adds, the step less the never-used twentieth and the two 32-byte texts;
+# where it grows upward its lower edge is at Bottom, the far end of the
+# never-used bytes. A drawing of one run names the levels that lie past
+# the limit line.
 set -u
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
@@ -82,8 +85,8 @@ check_svg() {
     # The edge at Bottom of a box at Y, HEIGHT high, for a distance BYTES.
     function near(bytes, y, height) { return bytes > 0 ? y : y + height }
     function check(what, bytes, y, height, step) {
-      if (abs(near(bytes, y, height) - (first_y + abs(bytes) * scale)) > 1)
-        printf "%s lies at %s, not %.1f; ", what, near(bytes, y, height), first_y + abs(bytes) * scale
+      if (abs(near(bytes, y, height) - (first_y + (abs(bytes) - call) * scale)) > 1)
+        printf "%s lies at %s, not %.1f; ", what, near(bytes, y, height), first_y + (abs(bytes) - call) * scale
       if (abs(height - step * scale) > 1)
         printf "%s is %s high, not %.1f; ", what, height, step * scale
     }
@@ -97,6 +100,15 @@ check_svg() {
       # Pixels per byte, from the first and the last level boxes.
       scale = (near(bytes[NR], y[NR], height[NR]) - near(bytes[1], y[1], height[1])) / (abs(bytes[NR]) - abs(bytes[1]))
       if (scale <= 0) { print "the deepest level is not drawn below level 0"; exit }
+      # Where the stack grows downward a frame begins above Bottom by what the
+      # call adds (the step less the twentieth and the two 32-byte texts, as
+      # far as the distance of level 0 leaves room); upward it ends at Bottom.
+      call = 0
+      if (bytes[1] > 0) {
+        call = bytes[2] - bytes[1] - int(stack / 20) - 64
+        if (call > bytes[1]) call = bytes[1]
+        if (call < 0) call = 0
+      }
       for (i = 1; i <= NR; i++) {
         step = i < NR ? abs(bytes[i + 1]) - abs(bytes[i]) : abs(bytes[i]) - abs(bytes[i - 1])
         if (label[i] != "level " level[i] ": " bytes[i] " bytes")
@@ -162,6 +174,21 @@ check_svg() {
       [ "$room" -lt 0 ] || case $words in *"$(grouped "$room") bytes lie within the limit"*) ;; *) problems="$problems the notes do not leave $(grouped "$room") bytes within the limit;" ;; esac
     fi
   fi
+  # A drawing of one run names the levels whose frames lie past the limit
+  # line (a small stack: they printed, since the kernel had mapped that part
+  # already), from the first whose frame ends past it to the deepest; and
+  # names none where every frame that printed lies within it.
+  if [ "$(xmllint --xpath 'count(//*[@class="run"])' "$svg")" -eq 1 ]; then
+    first_past=$(sed -E 's/.* (-?[0-9]+)$/\1/' "$work/lines" | awk -v stack="$stack" -v above="$above" '
+      { up = $1 < 0; end_k = up ? -$1 : $1 + int(stack / 20) + 64 }
+      end_k > stack - above { print NR - 1; exit }')
+    if [ -n "$first_past" ]; then
+      case $words in *"levels $first_past to $((boxes - 1)) lie past the limit line"*) ;;
+      *) problems="$problems the levels $first_past to $((boxes - 1)) are not named as lying past the limit line;" ;; esac
+    else
+      case $words in *"lie past the limit line and printed"*) problems="$problems levels are named as lying past the limit line, and none does;" ;; esac
+    fi
+  fi
   [ -z "$problems" ] || { fail "$name: $problems"; return; }
   ok "$name ($boxes boxes)"
 }
@@ -177,13 +204,15 @@ real)
   check_svg "a real run, its stack size worked out" "$work/run.txt" "$work/run.svg" "$stack"
   ;;
 tool)
-  # Seven drawings of one run, two columns side by side and their labels,
+  # Eight drawings of one run, two columns side by side and their labels,
   # --help, eight refused stack sizes and options, one run of one level,
   # eight refused inputs, and two inputs with nothing in them.
-  plan 30
+  plan 31
   # The fixtures are runs of builds whose stack is 1 MiB, but for
   # downward-64bit-2mib.txt, a run of an x86-64 build of a 2 MiB stack
-  # (-DSTACK_PROBE_RESERVATION=2097152). 1040400 bytes is a
+  # (-DSTACK_PROBE_RESERVATION=2097152), and downward-64bit-64kib.txt, of a
+  # 64 KiB stack (-DSTACK_PROBE_RESERVATION=65536), whose levels 19 to 36
+  # printed past the limit line. 1040400 bytes is a
   # stack size the runs allow too (its twentieth, 52020, with the texts and
   # less than 512 bytes for the call, makes their steps): drawn with it, the
   # limit line must move by 8176 bytes' worth, about 6 pixels.
@@ -200,6 +229,7 @@ tool)
 a stack that grows downward, 16 digits, its size worked out||downward-64bit.txt|1048576|0
 a stack that grows upward, 8 digits, its size worked out||upward-32bit.txt|1048576|0
 a stack of 2 MiB, its size worked out||downward-64bit-2mib.txt|2097152|0
+a stack of 64 KiB, levels past the limit line||downward-64bit-64kib.txt|65536|0
 a stack that grows downward, -l 1040400|-l 1040400|downward-64bit.txt|1040400|0
 a stack that grows upward, -l 1040400|-l 1040400|upward-32bit.txt|1040400|0
 a stack that grows downward, its top given|-t FFFF,FFFF,FFFF,3000|downward-64bit.txt|1048576|18224
