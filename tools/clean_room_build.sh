@@ -258,8 +258,13 @@ apt_in_root 'apt-get -q -y install lintian blhc autopkgtest' >"$out/autopkgtest-
   { tail -n 20 "$out/autopkgtest-install.log"; echo "FAIL: installing lintian, blhc and autopkgtest in the root"; exit 1; }
 # The release's own dpkg-buildflags and blhc judge its build log.
 phase "the build log's checks"
-cp "$root_dir/tests/release/check-build-log.sh" "$log" "$root/build/"
-in_root --user "bash check-build-log.sh build.log" || fail "the build log's checks"
+# The check and the harness it sources, where it finds it: in a tests/
+# folder of their own beside the log.
+mkdir -p "$root/build/checks/tests/release" "$root/build/checks/tests/lib"
+cp "$root_dir/tests/release/check-build-log.sh" "$root/build/checks/tests/release/"
+cp "$root_dir/tests/lib/harness.sh" "$root/build/checks/tests/lib/"
+cp "$log" "$root/build/"
+in_root --user "bash checks/tests/release/check-build-log.sh build.log" || fail "the build log's checks"
 phase "lintian --pedantic ($(in_root 'dpkg-query -W -f="\${Version}" lintian'))"
 # Every tag of every level fails, but those that the overrides explain and
 # those that the one source for three releases earns on one of them:
