@@ -30,7 +30,9 @@
 #   by rpmbuild no warning but those the recipe's comments explain;
 # - hardening-check says yes to everything it can see in the amd64 and i386
 #   programs (its stack-clash pattern does not fit gcc's probe loop for a frame
-#   of constant size, so "unknown" there is left to the project's own test);
+#   of constant size, so "unknown" there is left to the project's own test;
+#   control flow protection is not asked for where the C library's start
+#   files carry no marks, which the program then cannot earn);
 # - a ZIP for each Windows target holding stack-probe.exe, README.txt and
 #   LICENSE.txt, the texts in CR LF, and a console program with a 1 MiB stack
 #   reservation, DYNAMIC_BASE and NX_COMPAT, and HIGH_ENTROPY_VA on x64;
@@ -279,10 +281,19 @@ for deb in "${debs[@]}"; do
   [ "$(cat "$work/$deb.status")" = 0 ] || fail "lintian $deb"
   if [ "$arch" = amd64 ] || [ "$arch" = i386 ]; then
     dpkg-deb -x "$deb" "$work/$arch"
-    report=$(hardening-check "$work/$arch/usr/bin/stack-probe" 2>&1)
+    # The control-flow marks are the objects' to earn: where the C
+    # library's start files carry none, neither does the program, and
+    # hardening-check is not asked for them.
+    start_file=/usr/lib/$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)/Scrt1.o
+    options=() unearned='^$'
+    if [ -f "$start_file" ] && ! readelf -n "$start_file" | grep -q 'x86 feature: IBT, SHSTK'; then
+      options=(--nocfprotection) unearned='^ Control flow integrity: no'
+      echo "hardening-check $deb: no control-flow marks asked, since $start_file carries none"
+    fi
+    report=$(hardening-check "${options[@]}" "$work/$arch/usr/bin/stack-probe" 2>&1)
     status=$?
     echo "${report//$work\//}"
-    if [ "$status" -ne 0 ] || grep -q ': no' <<<"$report"; then
+    if [ "$status" -ne 0 ] || grep -v "$unearned" <<<"$report" | grep -q ': no'; then
       fail "hardening-check $deb"
     fi
   fi
