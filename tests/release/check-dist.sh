@@ -14,7 +14,8 @@
 #   whose target's Release (cmake/targets.txt) names rpmbuild or cpack-rpm;
 # - beside each Debian package dpkg-buildpackage made its -dbgsym package,
 #   with the program's debugging information under its build ID, and the
-#   same in the -debuginfo RPM of the RPM rpmbuild made;
+#   same in the -debuginfo RPM of the RPM rpmbuild made, and its sources in
+#   the -debugsource RPM;
 # - each package's architecture (Debian's Architecture, RPM's arch) is that
 #   of the program inside, read from its ELF header: class, byte order,
 #   machine, and for 32-bit ARM the float ABI (armel or armhf);
@@ -352,7 +353,11 @@ for rpm_file in "${rpms[@]}"; do
     id=$(build_id "$work/rpm/$program/usr/bin/stack-probe")
     grep -qx "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$listing" && [ -n "$id" ] ||
       fail "$rpm_file holds no debugging information for the build ID '${id:-none}' of ${program:-the RPM}'s program"
-  elif [[ $rpm_file != *.src.rpm && $rpm_file != stack-probe-debugsource-* ]]; then
+  elif [[ $rpm_file == stack-probe-debugsource-* ]]; then
+    # The sources that debugging information names, where debuggers look.
+    grep -qE '^/usr/src/debug/[^/]+/probe/descend[.]cpp$' <<<"$listing" ||
+      fail "$rpm_file holds no probe/descend.cpp under /usr/src/debug"
+  elif [[ $rpm_file != *.src.rpm ]]; then
     grep -qx /usr/bin/stack-probe <<<"$listing" || fail "$rpm_file does not hold /usr/bin/stack-probe"
     check_draw_tool "$rpm_file" "$listing"
     mkdir -p "$work/rpm/$rpm_file"
@@ -372,6 +377,8 @@ done
 native_rpm=$(ls -- stack-probe-[0-9]*."$(uname -m)".rpm 2>/dev/null)
 [ -n "$(ls -- stack-probe-debuginfo-[0-9]*."$(uname -m)".rpm 2>/dev/null)" ] ||
   fail "no -debuginfo RPM beside ${native_rpm:-the RPM rpmbuild made}"
+[ -n "$(ls -- stack-probe-debugsource-[0-9]*."$(uname -m)".rpm 2>/dev/null)" ] ||
+  fail "no -debugsource RPM beside ${native_rpm:-the RPM rpmbuild made}"
 report=$(rpmlint -c "$root/packaging/rpmlint.toml" $srpm $native_rpm "$recipe" 2>&1)
 echo "$report"
 unexplained=$(grep -E ': [EW]: ' <<<"$report" | grep -vE ': E: no-signature$' |
