@@ -80,6 +80,9 @@ option(STACK_PROBE_TOUCH_PAGES
 option(STACK_PROBE_WERROR "Treat compiler warnings as errors" OFF)
 option(STACK_PROBE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(STACK_PROBE_BENCH "Build the benchmarks (Linux)" OFF)
+option(STACK_PROBE_MAP_PATHS
+       "Keep the source and build folders' paths out of the objects (OFF where the packaging rewrites them, as rpmbuild's debugedit does)"
+       ON)
 
 # The tests (with BUILD_TESTING, CTest's option, ON by default).
 option(STACK_PROBE_FUZZ "Build the text library's libFuzzer target (clang)" OFF)
@@ -94,11 +97,11 @@ set(STACK_PROBE_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
     "GoogleTest sources, used where no installed build fits the target")
 
 # Facts the build works out for itself and the tests read; not options:
-#   STACK_PROBE_CET, STACK_PROBE_STACK_PROTECTOR   cmake/hardening.cmake
+#   STACK_PROBE_CET, STACK_PROBE_STACK_PROTECTOR, STACK_PROBE_FORTIFIED   cmake/hardening.cmake
 
 set(stack_probe_options
     STACK_PROBE_RESERVATION STACK_PROBE_FRAME_FLAGS STACK_PROBE_TOUCH_PAGES STACK_PROBE_WERROR
-    STACK_PROBE_SANITIZE STACK_PROBE_BENCH STACK_PROBE_FUZZ STACK_PROBE_FUZZ_SECONDS
+    STACK_PROBE_SANITIZE STACK_PROBE_BENCH STACK_PROBE_MAP_PATHS STACK_PROBE_FUZZ STACK_PROBE_FUZZ_SECONDS
     STACK_PROBE_CHECKS STACK_PROBE_ARTEFACTS STACK_PROBE_UNSTABLE STACK_PROBE_KERNELS STACK_PROBE_GOOGLETEST_SOURCE)
 
 # A name of this project's that is neither an option nor a toolchain setting

@@ -1,12 +1,12 @@
 # The Release flags of every build a user gets: the Quick start's `release`
-# preset, each NAME-release preset, the Debian packages (debian/rules asks
-# for a Release build) and the RPMs (packaging/stack-probe.spec too). They
-# optimise at -O2, the level Debian's dpkg-buildflags and Fedora's
-# %optflags build packages at, so a package and a build from the README
-# set up the same frames and print the same distances; the distributions'
-# hardening is the build's own (cmake/hardening.cmake) everywhere. A
-# distribution's own flags come first on the command line, these after
-# them, so the level is this one whatever the packager's flags say.
+# preset, each NAME-release preset and the Debian packages (debian/rules
+# asks for a Release build). They optimise at -O2, the level Debian's
+# dpkg-buildflags and Fedora's %optflags build packages at, so a package and
+# a build from the README set up the same frames and print the same
+# distances. A distribution's own flags come first on the command line,
+# these after them; where the distribution's level is to stand, its build
+# sets CMAKE_CXX_FLAGS_RELEASE to -DNDEBUG alone, as Fedora's %cmake does
+# for the RPMs and debian/rules does under DEB_BUILD_OPTIONS=noopt.
 #
 # Read by CMake, through CMAKE_USER_MAKE_RULES_OVERRIDE, right after it has
 # set its own defaults for the compiler: these replace CMake's -O3. A

@@ -3,8 +3,10 @@
 # it: it configures and builds on a machine with only the build group's
 # packages. GoogleTest, which that group does not hold, is hidden from the
 # configuration: neither an installed build nor its sources are found.
-# Built by gcc on the target the README's sample run comes from, the probe
-# it builds must print the figures the docs give for that target.
+# Built on the target the README's sample run comes from, the probe it
+# builds must print the figures the docs give for that target and its
+# compiler (tests/docs/check_doc_figures.sh), or, by a compiler the docs
+# have no figures of, hold the behaviour and print its own.
 #
 #   bash tests/build/check_release_preset.sh
 set -uo pipefail
@@ -12,7 +14,10 @@ set -uo pipefail
 . "$(dirname "$0")/../lib/harness.sh"
 plan 2
 cd "$root" || exit 1
-output=$(cmake --preset release -B "$work/tree" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+# The Quick start's build, as a user's shell runs it: without the flags a
+# package build puts in the environment (CXXFLAGS, LDFLAGS), which the
+# docs' figures are not made with.
+output=$(env -u CXXFLAGS -u CPPFLAGS -u LDFLAGS cmake --preset release -B "$work/tree" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
   -DSTACK_PROBE_GOOGLETEST_SOURCE="$work/no-googletest" 2>&1 &&
   cmake --build "$work/tree" -j2 2>&1)
 status=$?
@@ -23,10 +28,9 @@ if [ "$status" -ne 0 ] || [ ! -x "$work/tree/stack-probe" ]; then
 fi
 ok "the release preset builds the probe without GoogleTest"
 native=$(sh tools/targets.sh --where Toolchain native)
-if [ "$(sh tools/targets.sh Debian-Arch "$native")" = "$(dpkg --print-architecture 2>/dev/null)" ] &&
-  grep -qs 'CMAKE_CXX_COMPILER_ID "GNU"' "$work"/tree/CMakeFiles/*/CMakeCXXCompiler.cmake; then
-  check "its probe prints the docs' figures for $native" \
+if [ "$(sh tools/targets.sh Debian-Arch "$native")" = "$(dpkg --print-architecture 2>/dev/null)" ]; then
+  check "its probe prints the docs' figures for $native and its compiler" \
     sh tests/docs/check_doc_figures.sh --manual "$work/tree/stack-probe.1" "$native" "$work/tree/stack-probe"
 else
-  skip_case "its probe, not a gcc build on $native, is not held to the docs' figures, which are $native's"
+  skip_case "its probe, not a build on $native, is not held to the docs' figures, which are $native's"
 fi

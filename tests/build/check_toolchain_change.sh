@@ -14,8 +14,10 @@ set -uo pipefail
 # the stop after the change, a fresh tree, and the stop after a default changed.
 plan 6
 # The build machine's own compiler, in a toolchain file of two layers as
-# the cross targets' are; the included layer adds a frame flag.
-flag=-fno-omit-frame-pointer
+# the cross targets' are; the included layer adds a frame flag. The flag is
+# a definition of this test's own, which no build flags of a distribution
+# (CXXFLAGS) give too.
+flag=-DTOOLCHAIN_LAYER_FLAG=1
 printf 'include(${CMAKE_CURRENT_LIST_DIR}/layer.cmake)\n' >"$work/toolchain.cmake"
 printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS %s)\n' "$flag" >"$work/layer.cmake"
 
@@ -73,7 +75,7 @@ fi
 
 # A flag's default given by the layer (as cmake/toolchains/shared.cmake
 # gives the link's -static) changed: the next configuration stops too.
-printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\nset(CMAKE_CXX_FLAGS_INIT -fno-omit-frame-pointer)\n' >"$work/layer.cmake"
+printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\nset(CMAKE_CXX_FLAGS_INIT -DTOOLCHAIN_LAYER_INIT=1)\n' >"$work/layer.cmake"
 output=$(cmake "$work/fresh" 2>&1)
 if [ $? -eq 0 ]; then
   fail "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed went on" "$output"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # docs/targets.md's tables of targets are the list's: the table of how each
 # target runs here names every target of cmake/targets.txt once, and the
-# Figures table with the table of clang builds does too. A target added to
+# Figures table with the table of clang builds does too, a row for each of
+# its compilers and none twice. A target added to
 # the list, or taken from it, must be added to or taken from each.
 set -u
 # shellcheck source=../lib/harness.sh
@@ -18,7 +19,13 @@ names_under() {
 # The first table of the page, before its first heading but the contents:
 # the table of runs.
 awk '/^## / && $0 != "## Contents" { exit } /^\| `[^`]+` \|/ { split($0, cell, "`"); print cell[2] }' "$page" | sort >"$work/runs"
-names_under "Figures|Clang builds of the cross targets" >"$work/figures"
+# The figures tables have a row for each target and compiler: each target
+# is there, with no compiler twice.
+awk '/^## / { inside = ($0 == "## Figures" || $0 == "## Clang builds of the cross targets"); next }
+     inside && /^\| `[^`]+` \|/ { split($0, cell, "|"); gsub(/[` ]/, "", cell[2]); gsub(/^ +| +$/, "", cell[3]); print cell[2] " " cell[3] }' "$page" |
+  sort >"$work/figure-rows"
+cut -d ' ' -f 1 "$work/figure-rows" | sort -u >"$work/figures"
+uniq -d "$work/figure-rows" | sed 's/^/twice: /' >>"$work/figures"
 plan 2
 for table in runs figures; do
   case $table in

@@ -69,7 +69,8 @@ TEST(BinaryHardening, FunctionsWithArraysCheckTheirStack)
     EXPECT_TRUE(has(readelf("--dyn-syms"), "__stack_chk_fail"));
 }
 
-// Checked functions come only with optimisation.
+// Checked functions come only where the C library turns them on: in an
+// optimised build with _FORTIFY_SOURCE set (cmake/hardening.cmake finds out).
 #if FORTIFIED_BUILD
 TEST(BinaryHardening, OptimisedBuildsUseCheckedFunctions)
 {
@@ -78,17 +79,52 @@ TEST(BinaryHardening, OptimisedBuildsUseCheckedFunctions)
 }
 #endif
 
-// Indirect branch tracking and the shadow stack are x86 features: the
-// executable is marked for both, and its functions begin with the marker
-// instruction that indirect branch tracking asks for.
-TEST(BinaryHardening, X86BuildsAreMarkedForControlFlowProtection)
+// The marks of an ELF file's x86 feature note that name indirect branch
+// tracking and the shadow stack, as readelf shows them: "IBT", "SHSTK".
+std::string x86_marks(const std::string& path)
+{
+    ChildSetup setup;
+    setup.arguments = {"-W", "--notes", path};
+    setup.host_program = true;
+    const ChildResult result = run_child(READELF_PATH, setup);
+    EXPECT_TRUE(!result.signalled && result.exit_code == 0) << "readelf --notes " << path;
+    const std::string line = line_from(result.output, "x86 feature:");
+    std::string marks;
+    for (const char* mark : {"IBT", "SHSTK"}) {
+        if (has(line, mark)) {
+            marks += marks.empty() ? mark : std::string(" ") + mark;
+        }
+    }
+    return marks;
+}
+
+// Indirect branch tracking and the shadow stack are x86 features. The
+// linker marks a program for each only where every object linked into it
+// is marked: the program carries the marks exactly where the start files
+// it is linked with (the C library's and the compiler's) carry them too,
+// since its own code is built for them (below). No mark is claimed that
+// the objects did not earn.
+TEST(BinaryHardening, X86BuildsCarryTheControlFlowMarksTheirObjectsEarn)
 {
     SKIP_UNLESS_PROMISED(PROMISES_CET, "cet");
-    const std::string notes = readelf("--notes");
-    const std::string line = line_from(notes, "x86 feature:");
-    ASSERT_FALSE(line.empty()) << notes;
-    EXPECT_TRUE(has(line, "IBT")) << line;
-    EXPECT_TRUE(has(line, "SHSTK")) << line;
+    bool ibt = true;
+    bool shstk = true;
+    std::string unmarked;
+    const std::string files = START_FILES;
+    ASSERT_FALSE(files.empty()) << "no start files named";
+    for (std::size_t at = 0; at < files.size();) {
+        const std::size_t end = files.find(':', at);
+        const std::string file = files.substr(at, end - at);
+        const std::string marks = x86_marks(file);
+        ibt = ibt && has(marks, "IBT");
+        shstk = shstk && has(marks, "SHSTK");
+        if (marks != "IBT SHSTK") {
+            unmarked += " " + file + " (" + (marks.empty() ? "none" : marks) + ")";
+        }
+        at = end + 1;
+    }
+    const std::string earned = ibt && shstk ? "IBT SHSTK" : ibt ? "IBT" : shstk ? "SHSTK" : "";
+    EXPECT_EQ(x86_marks(STACK_PROBE_PATH), earned) << "start files without both marks:" << unmarked;
 }
 
 TEST(BinaryHardening, X86FunctionsBeginWithABranchTarget)

@@ -14,7 +14,8 @@
 #   whose target's Release (cmake/targets.txt) names rpmbuild or cpack-rpm;
 # - beside each Debian package dpkg-buildpackage made its -dbgsym package,
 #   with the program's debugging information under its build ID, and the
-#   same in the -debuginfo RPM of the RPM rpmbuild made;
+#   same in the -debuginfo RPM of the RPM rpmbuild made, and its sources in
+#   the -debugsource RPM;
 # - each package's architecture (Debian's Architecture, RPM's arch) is that
 #   of the program inside, read from its ELF header: class, byte order,
 #   machine, and for 32-bit ARM the float ABI (armel or armhf);
@@ -30,7 +31,9 @@
 #   by rpmbuild no warning but those the recipe's comments explain;
 # - hardening-check says yes to everything it can see in the amd64 and i386
 #   programs (its stack-clash pattern does not fit gcc's probe loop for a frame
-#   of constant size, so "unknown" there is left to the project's own test);
+#   of constant size, so "unknown" there is left to the project's own test;
+#   control flow protection is not asked for where the C library's start
+#   files carry no marks, which the program then cannot earn);
 # - a ZIP for each Windows target holding stack-probe.exe, README.txt and
 #   LICENSE.txt, the texts in CR LF, and a console program with a 1 MiB stack
 #   reservation, DYNAMIC_BASE and NX_COMPAT, and HIGH_ENTROPY_VA on x64;
@@ -279,10 +282,19 @@ for deb in "${debs[@]}"; do
   [ "$(cat "$work/$deb.status")" = 0 ] || fail "lintian $deb"
   if [ "$arch" = amd64 ] || [ "$arch" = i386 ]; then
     dpkg-deb -x "$deb" "$work/$arch"
-    report=$(hardening-check "$work/$arch/usr/bin/stack-probe" 2>&1)
+    # The control-flow marks are the objects' to earn: where the C
+    # library's start files carry none, neither does the program, and
+    # hardening-check is not asked for them.
+    start_file=/usr/lib/$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)/Scrt1.o
+    options=() unearned='^$'
+    if [ -f "$start_file" ] && ! readelf -n "$start_file" | grep -q 'x86 feature: IBT, SHSTK'; then
+      options=(--nocfprotection) unearned='^ Control flow integrity: no'
+      echo "hardening-check $deb: no control-flow marks asked, since $start_file carries none"
+    fi
+    report=$(hardening-check "${options[@]}" "$work/$arch/usr/bin/stack-probe" 2>&1)
     status=$?
     echo "${report//$work\//}"
-    if [ "$status" -ne 0 ] || grep -q ': no' <<<"$report"; then
+    if [ "$status" -ne 0 ] || grep -v "$unearned" <<<"$report" | grep -q ': no'; then
       fail "hardening-check $deb"
     fi
   fi
@@ -341,7 +353,11 @@ for rpm_file in "${rpms[@]}"; do
     id=$(build_id "$work/rpm/$program/usr/bin/stack-probe")
     grep -qx "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$listing" && [ -n "$id" ] ||
       fail "$rpm_file holds no debugging information for the build ID '${id:-none}' of ${program:-the RPM}'s program"
-  elif [[ $rpm_file != *.src.rpm && $rpm_file != stack-probe-debugsource-* ]]; then
+  elif [[ $rpm_file == stack-probe-debugsource-* ]]; then
+    # The sources that debugging information names, where debuggers look.
+    grep -qE '^/usr/src/debug/[^/]+/probe/descend[.]cpp$' <<<"$listing" ||
+      fail "$rpm_file holds no probe/descend.cpp under /usr/src/debug"
+  elif [[ $rpm_file != *.src.rpm ]]; then
     grep -qx /usr/bin/stack-probe <<<"$listing" || fail "$rpm_file does not hold /usr/bin/stack-probe"
     check_draw_tool "$rpm_file" "$listing"
     mkdir -p "$work/rpm/$rpm_file"
@@ -361,6 +377,8 @@ done
 native_rpm=$(ls -- stack-probe-[0-9]*."$(uname -m)".rpm 2>/dev/null)
 [ -n "$(ls -- stack-probe-debuginfo-[0-9]*."$(uname -m)".rpm 2>/dev/null)" ] ||
   fail "no -debuginfo RPM beside ${native_rpm:-the RPM rpmbuild made}"
+[ -n "$(ls -- stack-probe-debugsource-[0-9]*."$(uname -m)".rpm 2>/dev/null)" ] ||
+  fail "no -debugsource RPM beside ${native_rpm:-the RPM rpmbuild made}"
 report=$(rpmlint -c "$root/packaging/rpmlint.toml" $srpm $native_rpm "$recipe" 2>&1)
 echo "$report"
 unexplained=$(grep -E ': [EW]: ' <<<"$report" | grep -vE ': E: no-signature$' |

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Holds the build to what a distribution's build flags choose: configured
+# in scratch trees under flags as Debian's and Fedora's packages give them
+# (CXXFLAGS, and the Release build type's own flags as their CMake helpers
+# set them), descend's compile command keeps the distribution's
+# _FORTIFY_SOURCE level and optimisation, and link-time optimisation asked
+# for in CXXFLAGS is found: the program's link states its frames.
+#
+#   bash tests/build/check_distribution_flags.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/distribution-flags.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# The words of descend's compile command in a configured tree.
+descend_command() {
+  sed -nE '/"command": .*descend\.cpp/{s/.*"command": "//;s/",?$//;p}' "$1/compile_commands.json" | head -n 1
+}
+
+# case NAME CXXFLAGS RELEASE_FLAGS WANTED UNWANTED [LINK_WANTED]: the
+# command holds every word of WANTED (|-separated), none of UNWANTED, and
+# the program's link LINK_WANTED.
+case_of() {
+  local name=$1 cxxflags=$2 release=$3 wanted=$4 unwanted=$5 link=${6:-}
+  local tree=$work/$name args=(-DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release) output command word bad=0
+  [ -z "$release" ] || args+=("-DCMAKE_CXX_FLAGS_RELEASE=$release")
+  if ! output=$(env CXXFLAGS="$cxxflags" cmake -S "$root" -B "$tree" "${args[@]}" 2>&1); then
+    echo "FAIL $name: the configuration stopped:"
+    tail -n 10 <<<"$output" | sed 's/^/    /'
+    failed=1
+    return
+  fi
+  command=" $(descend_command "$tree") "
+  local IFS='|'
+  for word in $wanted; do
+    [[ $command == *" $word "* ]] || { echo "FAIL $name: descend is compiled without $word: $command"; bad=1; }
+  done
+  for word in $unwanted; do
+    [[ $command != *" $word "* ]] || { echo "FAIL $name: descend is compiled with $word: $command"; bad=1; }
+  done
+  if [ -n "$link" ] && ! grep -qF -- "$link" "$tree/probe/CMakeFiles/stack-probe.dir/link.txt"; then
+    echo "FAIL $name: the program is linked without $link: $(cat "$tree/probe/CMakeFiles/stack-probe.dir/link.txt")"
+    bad=1
+  fi
+  if [ "$bad" -eq 0 ]; then echo "ok   $name"; else failed=1; fi
+}
+
+# No flags of a distribution's: the build's own level 2, at -O2.
+case_of plain "" "" "-O2|-D_FORTIFY_SOURCE=2" "-U_FORTIFY_SOURCE"
+# Fedora's level 3 stands: nothing after it sets 2.
+case_of fortify-3 "-O2 -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3" "" \
+  "-Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3" "-D_FORTIFY_SOURCE=2|-U_FORTIFY_SOURCE"
+# Debian's noopt, as debian/rules gives it: -O0 and no level of the build's own.
+case_of noopt "-g -O0" "-DNDEBUG" "-O0" "-O2|-D_FORTIFY_SOURCE=2"
+# Fedora's and Ubuntu's link-time optimisation in the flags: the link writes
+# the frames' statement (gcc's -fstack-usage at the link).
+if "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation'; then
+  case_of lto-in-cxxflags "-O2 -flto=auto -ffat-lto-objects" "" "-flto=auto" "" "-fstack-usage"
+fi
+exit "$failed"
