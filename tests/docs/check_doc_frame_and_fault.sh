@@ -8,10 +8,19 @@
 # test; each figure is read from what it printed and compared with the one
 # the doc states.
 #
-#   bash tests/docs/check_doc_frame_and_fault.sh [BUILD]   BUILD: build/release
+#   bash tests/docs/check_doc_frame_and_fault.sh [BUILD [PART]]   BUILD: build/release
+#
+# PART is one of: figures (the frame, the top, strace, gdb's run, the table
+# of environments, `ulimit -s`), log (the fault in the kernel's log), core
+# (gdb on the core); all three without it. Where a part cannot run here (a
+# log it may not read, no core beside the program, randomisation that
+# cannot be turned off) it says why and the status is 77, a skip.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd) || exit 1
+part=${2:-all}
+case $part in all | figures | log | core) ;; *) echo "usage: check_doc_frame_and_fault.sh [BUILD [figures|log|core]]" >&2; exit 2 ;; esac
+wanted() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 . "$root/tests/lib/need_tool.sh"
 need_tool objdump binutils
 need_tool setarch util-linux
@@ -26,6 +35,11 @@ failures=0
 fail() {
   echo "FAIL $*"
   failures=$((failures + 1))
+}
+skipped=0
+skip() {
+  echo "SKIP $*"
+  skipped=$((skipped + 1))
 }
 
 # A doc's text with its lines joined (a drawing's, its texts').
@@ -47,7 +61,11 @@ documented() {
 }
 # hold FILE WHAT PATTERN RAN: FILE states WHAT in the text that PATTERN, an
 # extended regular expression, matches; the run made it RAN.
+# The frame's figures are held by the figures part; the other parts only
+# read them (holding=no).
+holding=yes
 hold() {
+  [ "$holding" = yes ] || return 0
   local stated
   stated=$(joined "$1" | grep -oE -- "$3" | head -n 1)
   if [ -z "$stated" ]; then
@@ -58,21 +76,9 @@ hold() {
     echo "ok   $1: $2: $4"
   fi
 }
-# kernel_hold FILE WHAT PATTERN RAN: hold, for a figure the kernel decides
-# (where the stack's top lies and what it puts above the first location,
-# the fault's address, the limits that follow, how many faults it logs
-# and how its line reads):
-# only under the kernel the docs read them under, which docs/classroom.md
-# names; under another one it is skipped, saying so.
+# The kernel the docs read what the kernel decides under.
 doc_kernel=$(joined docs/classroom.md | sed -nE 's/.*`uname -r` printed `([^`]+)`.*/\1/p')
 [ -n "$doc_kernel" ] || fail "docs/classroom.md does not name the kernel its figures were read under (\`uname -r\` printed \`...\`)"
-kernel_hold() {
-  if [ "$(uname -r)" = "$doc_kernel" ]; then
-    hold "$@"
-  else
-    echo "skip $1: $2: read under $doc_kernel, and this is $(uname -r); the run: '$4'"
-  fi
-}
 grouped() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
 # A number and an address as the docs group them.
 n='[0-9]{1,3}(,[0-9]{3})*'
@@ -85,6 +91,7 @@ word() {
 # The instructions of a disassembly, "ADDRESS MNEMONIC OPERANDS", blanks squeezed.
 instructions() { sed -nE 's/^ *([0-9a-f]+):\t(.*)$/\1 \2/p' | tr -s ' \t' ' '; }
 
+wanted figures || holding=no
 reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:STRING=//p' "$build/CMakeCache.txt")
 ballast=$((${reservation:-0} / 20))
 documented docs/classroom.md "build/release/stack-probe | cat > run.txt"
@@ -174,95 +181,9 @@ done
 [ $((below + levels * frame)) -eq "$frame_end" ] ||
   fail "main's $below bytes and $levels frames of $frame (the disassembly's) are not gdb's $frame_end"
 
-# Where the top is, with address randomisation off and no environment.
-documented docs/classroom.md "env -i setarch -R cat /proc/self/maps | grep stack"
-stack=$(cut -d' ' -f1,2 out)
-top=${stack%% *}
-top=$((0x${top#*-}))
-documented docs/classroom.md "env -i setarch -R build/release/stack-probe | head -n 1"
-first=$(sed -n 's/^First location on stack: //p' out)
-documented README.md "env -i setarch -R build/release/stack-probe | head -n 1"
-above=$((top - 0x$(echo "$first" | tr -d ,)))
-top_hex=$(printf '%X' "$top")
-kernel_hold docs/classroom.md "the stack's mapping" "showed \`[0-9a-f]+-[0-9a-f]+ [rwxp-]+ \.\.\. \[stack\]\`" "showed \`$stack ... [stack]\`"
-kernel_hold docs/classroom.md "the first location and the top" "showed \`[0-9A-F,]+\`: 0x[0-9A-F]+ − 0x[0-9A-F]+ = [0-9,]+ bytes above" \
-  "showed \`$first\`: 0x$top_hex − 0x$(echo "$first" | tr -d ,) = $(grouped "$above") bytes above"
-kernel_hold README.md "the first location and the top" "\([0-9,]+ bytes in a run with an empty environment: \`[^\`]*\` shows $h, and the stack ends at $h" \
-  "($(grouped "$above") bytes in a run with an empty environment: \`env -i setarch -R build/release/stack-probe | head -n 1\` shows $first, and the stack ends at $(grouped_hex "$top_hex")"
-kernel_hold README.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$top")\` here)"
+holding=yes
 
-room=$((${reservation:-0} - above - frame_end))
-for file in README.md docs/classroom.md; do
-  kernel_hold $file "the room left below the deepest frame" "leave $n bytes within the limit" \
-    "leave $(grouped "$room") bytes within the limit"
-  # On any kernel: the room the doc states is what its own bytes above the
-  # first location leave below gdb's end of the deepest frame.
-  stated=$(joined $file | grep -oE "those [0-9]+( bytes)? leave $n bytes within the limit" | head -n 1)
-  stated_above=$(echo "$stated" | sed -nE 's/^those ([0-9]+).*/\1/p')
-  stated_room=$(echo "$stated" | sed -nE 's/.* leave ([0-9,]+) bytes.*/\1/p' | tr -d ,)
-  if [ -z "$stated" ] || [ "$stated_room" -ne $((${reservation:-0} - stated_above - frame_end)) ]; then
-    fail "$file: the room it leaves within the limit, '${stated:-none}', is not ${reservation:-0} − ${stated_above:-?} − gdb's $frame_end"
-  else
-    echo "ok   $file: $stated, ${reservation:-0} − $stated_above − $frame_end"
-  fi
-done
-# On any kernel: the room the run leaves is less than a frame, and none is
-# missing (the deepest level's frame fitted).
-[ "$room" -ge 0 ] && [ "$room" -lt "$frame" ] ||
-  fail "the run leaves $room bytes below the deepest frame within the limit, not between 0 and a frame of $frame"
-
-# The fault, seen by strace.
-documented docs/classroom.md "env -i setarch -R strace -e trace=none build/release/stack-probe 2>&1 >/dev/null | tail -n 2"
-mv out strace.txt
-limit=$((top - ${reservation:-0}))
-kernel_hold docs/classroom.md "what strace prints" "printed \`--- [^\`]*\` and \`\+\+\+ [^\`]*\`" "printed \`$(sed -n 1p strace.txt)\` and \`$(sed -n 2p strace.txt)\`"
-kernel_hold docs/classroom.md "the top and the limit" "The stack's top is 0x[0-9a-f]+, so the limit lies at 0x[0-9a-f]+" \
-  "The stack's top is $(printf '0x%x' "$top"), so the limit lies at $(printf '0x%x' "$limit")"
-address=$(sed -nE 's/.*si_addr=(0x[0-9a-f]+).*/\1/p' strace.txt)
-[ $((${address:-0})) -lt "$limit" ] && [ $((${address:-0})) -ge $((limit - 4096)) ] ||
-  fail "strace's si_addr ${address:-(none)} is not in the page just below the limit, $(printf '0x%x' "$limit")"
-
-# The fault in the kernel's log: the command names the run's own process, so
-# other runs' lines are not read. The kernel logs at most a few faults in
-# five seconds and says how many it held back ("callbacks suppressed"): a
-# run whose line it held back is run again after a pause, and where other
-# processes' faults keep it held back it is skipped, saying so.
-hold docs/classroom.md "the faulting instruction's offset" "and \`[0-9a-f]+\` the offset" "and \`$touching\` the offset"
-if ! dmesg >/dev/null 2>&1; then
-  echo "skip dmesg: the kernel's log cannot be read here (root, or kernel.dmesg_restrict=0)"
-elif [ "$(cat /proc/sys/debug/exception-trace 2>/dev/null)" = 0 ]; then
-  echo "skip dmesg: the kernel logs no faults here (debug.exception-trace is 0)"
-else
-  kernel_hold docs/classroom.md "how many faults the kernel logs" "at most [0-9]+ such lines in [0-9]+ seconds" \
-    "at most $(cat /proc/sys/kernel/printk_ratelimit_burst) such lines in $(cat /proc/sys/kernel/printk_ratelimit) seconds"
-  # The times of the log's lines, in seconds since boot: whether the kernel
-  # held back any line since the first run.
-  since=$(dmesg | tail -n 1 | sed -nE 's/^\[ *([0-9.]+)\].*/\1/p')
-  held_back() {
-    dmesg | awk -v since="${since:-0}" '/show_signal_msg: [0-9]+ callbacks suppressed/ {
-      time = $0; sub(/^\[ */, "", time); sub(/\].*/, "", time); if (time + 0 > since + 0) n++ } END { print n + 0 }'
-  }
-  for pause in 0 6 6 6 6 6; do
-    sleep "$pause"
-    documented docs/classroom.md "build/release/stack-probe > /dev/null & wait \$!; dmesg | grep \"stack-probe\\[\$!\\]\""
-    line=$(grep segfault out | tail -n 1) # the run's: an earlier process of its number may have left a line
-    [ -z "$line" ] || break
-  done
-  if [ -z "$line" ] && [ "$(held_back)" -gt 0 ]; then
-    echo "skip dmesg: the kernel held back the run's line six times, as other processes faulted at the same time"
-  elif [ -z "$line" ]; then
-    fail "dmesg holds no line of the run's fault"
-  else
-    kernel_hold docs/classroom.md "the fault's error and offset in the log" "error [0-9]+ in stack-probe\[[0-9a-f]+," \
-      "$(echo "$line" | grep -oE 'error [0-9]+ in stack-probe\[[0-9a-f]+,')"
-    at=$(echo "$line" | sed -nE 's/.* segfault at ([0-9a-f]+) .*/\1/p')
-    sp=$(echo "$line" | sed -nE 's/.* sp ([0-9a-f]+) .*/\1/p')
-    [ -n "$at" ] && [ $((0x$at)) -eq $((0x${sp:-1})) ] || fail "dmesg: the fault's address is not the stack pointer: $line"
-  fi
-fi
-
-# The fault seen by gdb: on the core where the kernel writes one beside the
-# program, and in a run under gdb everywhere.
+# gdb's backtrace and faulting instruction, as the docs show them.
 frames() {
   awk '/^#[0-9]+ / { n = substr($1, 2); f = ($3 == "in") ? $4 : $2 }
        /^#[0-9]+ / && n == 0 { first = f }
@@ -275,60 +196,308 @@ gdb_holds() {
   hold docs/classroom.md "gdb's frames $1" "frames \`#[0-9]+\` to \`#[0-9]+\` in \`[^\`]*\`, \`#[0-9]+\` in \`[^\`]*\`" "$(echo "$2" | frames)"
   hold docs/classroom.md "gdb's faulting instruction $1" "\`=> <[^\`]*\`" "$(echo "$2" | instruction)"
 }
-if [ "$(cat /proc/sys/kernel/core_pattern)" = core ] && [ "$(cat /proc/sys/kernel/core_uses_pid)" = 0 ]; then
-  documented docs/classroom.md "ulimit -c unlimited; build/release/stack-probe > run.txt"
-  documented docs/classroom.md "gdb -q -batch -ex bt -ex 'x/i \$pc' build/release/stack-probe core"
+
+# The commands the log and core parts run.
+log_command="build/release/stack-probe > /dev/null & wait \$!; dmesg | grep \"stack-probe\\[\$!\\]\""
+core_commands="ulimit -c unlimited; build/release/stack-probe > run.txt
+gdb -q -batch -ex bt -ex 'x/i \$pc' build/release/stack-probe core"
+
+# The fault in the kernel's log: the command names the run's own process, so
+# other runs' lines are not read. The kernel logs at most a few faults in
+# five seconds and says how many it held back ("callbacks suppressed"): a
+# run whose line it held back is run again after a pause, and where other
+# processes' faults keep it held back, or the log cannot be read, the test
+# is skipped, saying why.
+check_log() {
+  hold docs/classroom.md "the faulting instruction's offset" "and \`[0-9a-f]+\` the offset" "and \`$touching\` the offset"
+  hold docs/classroom.md "the fault's error and offset in the log" "error [0-9]+ in stack-probe\[[0-9a-f]+," "error 6 in stack-probe[$touching,"
+  hold docs/classroom.md "how many faults the kernel logs" "at most [0-9]+ such lines in [0-9]+ seconds" \
+    "at most $(cat /proc/sys/kernel/printk_ratelimit_burst) such lines in $(cat /proc/sys/kernel/printk_ratelimit) seconds"
+  if ! dmesg >/dev/null 2>&1; then
+    skip "the kernel's log cannot be read here: $(dmesg 2>&1 | head -n 1) (it needs root, or kernel.dmesg_restrict=0)"
+    return
+  elif [ "$(cat /proc/sys/debug/exception-trace 2>/dev/null)" = 0 ]; then
+    skip "the kernel logs no faults here (debug.exception-trace is 0)"
+    return
+  fi
+  # The times of the log's lines, in seconds since boot: whether the kernel
+  # held back any line since the first run.
+  local since line pause at sp
+  since=$(dmesg | tail -n 1 | sed -nE 's/^\[ *([0-9.]+)\].*/\1/p')
+  held_back() {
+    dmesg | awk -v since="${since:-0}" '/show_signal_msg: [0-9]+ callbacks suppressed/ {
+      time = $0; sub(/^\[ */, "", time); sub(/\].*/, "", time); if (time + 0 > since + 0) n++ } END { print n + 0 }'
+  }
+  for pause in 0 6 6 6 6 6; do
+    sleep "$pause"
+    documented docs/classroom.md "$log_command"
+    # The run's own line: a line of an earlier process of the same number
+    # is older than the first run.
+    line=$(awk -v since="${since:-0}" '/segfault/ { time = $0; sub(/^\[ */, "", time); sub(/\].*/, "", time); if (time + 0 > since + 0) print }' out | tail -n 1)
+    [ -z "$line" ] || break
+  done
+  if [ -z "$line" ] && [ "$(held_back)" -gt 0 ]; then
+    skip "the kernel held back the run's line six times in 30 s, as other processes faulted at the same time"
+    return
+  elif [ -z "$line" ]; then
+    fail "dmesg holds no line of the run's fault"
+    return
+  fi
+  # The error code is the kernel's on x86-64 (a write from user mode to a
+  # page that is not there); the instruction's offset, where the kernel's
+  # line shows one, is the build's; the form of the line under the docs'
+  # kernel is the docs'.
+  echo "     $line"
+  case $line in
+  *" error 6 in stack-probe[$touching,"*) echo "ok   dmesg: error 6, at the offset $touching" ;;
+  *" error 6 in stack-probe["[0-9a-f]*","*) fail "dmesg: the fault is not at descend's touching store, $touching: $line" ;;
+  *" error 6 in stack-probe["*) [ "$(uname -r)" != "$doc_kernel" ] && echo "ok   dmesg: error 6 (this kernel's line names no offset)" ||
+    fail "dmesg under $doc_kernel names no offset: $line" ;;
+  *) fail "dmesg: not a write from user mode to a page that is not there (error 6): $line" ;;
+  esac
+  at=$(echo "$line" | sed -nE 's/.* segfault at ([0-9a-f]+) .*/\1/p')
+  sp=$(echo "$line" | sed -nE 's/.* sp ([0-9a-f]+) .*/\1/p')
+  [ -n "$at" ] && [ "$at" = "$(echo "$sp" | sed 's/^0*//')" ] && echo "ok   dmesg: the fault's address is the stack pointer" ||
+    fail "dmesg: the fault's address is not the stack pointer: $line"
+}
+
+# The fault seen by gdb on the core, where the kernel writes one beside the
+# program; elsewhere the test is skipped, saying why.
+check_core() {
+  if [ "$(cat /proc/sys/kernel/core_pattern)" != core ] || [ "$(cat /proc/sys/kernel/core_uses_pid)" != 0 ]; then
+    skip "the kernel leaves no file named core beside the program: core_pattern is '$(cat /proc/sys/kernel/core_pattern)', core_uses_pid $(cat /proc/sys/kernel/core_uses_pid)"
+    return
+  fi
+  documented docs/classroom.md "${core_commands%%$'\n'*}"
+  [ -f core ] || { fail "the run left no core, with core_pattern 'core'"; return; }
+  documented docs/classroom.md "${core_commands#*$'\n'}"
   gdb_holds "on the core" "$(cat out)"
+  local megabytes
   megabytes=$(stat -c %s core | awk '{ printf "%.1f", $1 / 1e6 }')
   hold docs/classroom.md "the core's size" "leaves \`core\` \([0-9.]+ MB here" "leaves \`core\` ($megabytes MB here"
   hold README.md "the core's size" "a core file \([0-9.]+ MB with the 1 MiB stack" "a core file ($megabytes MB with the 1 MiB stack"
-else
-  echo "skip gdb on the core: the kernel leaves no file named core beside the program (see /proc/sys/kernel/core_pattern and core_uses_pid)"
+}
+
+
+check_figures() {
+# Where the top is, with address randomisation off and no environment. The
+# docs give the figures the kernel decides as they were under the kernel
+# docs/classroom.md names: its stack's mapping and the first location below
+# its top. Those two are held to this run only under that kernel; every
+# other figure the kernel decides is worked out from them and this build's
+# frame, and held in the docs on any kernel, and this run's own figures are
+# held to what this build and this kernel make of them.
+if ! setarch -R true 2>/dev/null; then
+  skip "address randomisation cannot be turned off here (setarch -R: $(setarch -R true 2>&1 | head -n 1))"
+  return
 fi
+documented docs/classroom.md "env -i setarch -R cat /proc/self/maps | grep stack"
+stack=$(cut -d' ' -f1,2 out)
+start=$((0x${stack%%-*}))
+top=${stack%% *}
+top=$((0x${top#*-}))
+documented docs/classroom.md "env -i setarch -R build/release/stack-probe | head -n 1"
+first=$(sed -n 's/^First location on stack: //p' out)
+documented README.md "env -i setarch -R build/release/stack-probe | head -n 1"
+first=$((0x$(echo "${first:-0}" | tr -d ,)))
+[ "$(env -i setarch -R cat /proc/self/maps | grep stack | cut -d' ' -f1,2)" = "$stack" ] &&
+  [ "$(env -i setarch -R build/release/stack-probe | head -n 1)" = "$(cat out)" ] ||
+  fail "with randomisation off and an empty environment, a second run places the stack or the first location elsewhere"
+above=$((top - first))
+[ "$first" -ge "$start" ] && [ "$above" -gt 0 ] ||
+  fail "the first location, $(printf '%X' "$first"), is not in the stack's mapping, $stack"
+levels=$(env -i setarch -R build/release/stack-probe | grep -c '^Iteration')
+echo "the run: stack $stack, first location $(printf '%X' "$first"), $above bytes below the top, $levels levels"
+
+doc_mapping=$(joined docs/classroom.md | sed -nE 's/.*showed `([0-9a-f]+-[0-9a-f]+) rw-p \.\.\. \[stack\]`.*/\1/p')
+doc_first=$(joined docs/classroom.md | sed -nE 's/.*`env -i setarch -R build\/release\/stack-probe \| head -n 1` showed `([0-9A-F,]+)`.*/\1/p')
+[ -n "$doc_mapping" ] && [ -n "$doc_first" ] ||
+  fail "docs/classroom.md does not show the stack's mapping (\`START-END rw-p ... [stack]\`) and the first location under its kernel"
+doc_start=$((0x${doc_mapping%-*}))
+doc_top=$((0x${doc_mapping#*-}))
+doc_first=$((0x$(echo "${doc_first:-0}" | tr -d ,)))
+doc_above=$((doc_top - doc_first))
+if [ "$(uname -r)" = "$doc_kernel" ]; then
+  hold docs/classroom.md "the stack's mapping under $doc_kernel" "showed \`[0-9a-f]+-[0-9a-f]+ [rwxp-]+ \.\.\. \[stack\]\`" "showed \`$stack ... [stack]\`"
+  hold docs/classroom.md "the first location under $doc_kernel" "\| head -n 1\` showed \`[0-9A-F,]+\`" "| head -n 1\` showed \`$(grouped_hex "$(printf '%X' "$first")")\`"
+else
+  # Under another kernel: its start-up values may take a few bytes more or
+  # less above the first location; it maps the same 128 KiB below them.
+  echo "note the docs' stack and first location are those of $doc_kernel; this is $(uname -r): ${doc_above} bytes above the first location there, $above here"
+  [ $((doc_above - above)) -lt 4096 ] && [ $((above - doc_above)) -lt 4096 ] ||
+    fail "docs/classroom.md: $doc_above bytes above the first location under $doc_kernel, more than a page from this kernel's $above"
+  [ $((doc_top - doc_start - (top - start))) -le 4096 ] && [ $((top - start - (doc_top - doc_start))) -le 4096 ] ||
+    fail "docs/classroom.md: a stack mapped at $(((doc_top - doc_start) / 1024)) KiB under $doc_kernel, more than a page from this kernel's $(((top - start) / 1024)) KiB"
+fi
+[ "$doc_first" -ge "$doc_start" ] && [ "$doc_above" -gt 0 ] ||
+  fail "docs/classroom.md: its first location is not in its stack's mapping"
+doc_top_hex=$(printf '%X' "$doc_top")
+doc_first_hex=$(printf '%X' "$doc_first")
+hold docs/classroom.md "the first location and the top" "showed \`[0-9A-F,]+\`: 0x[0-9A-F]+ − 0x[0-9A-F]+ = [0-9,]+ bytes above" \
+  "showed \`$(grouped_hex "$doc_first_hex")\`: 0x$doc_top_hex − 0x$doc_first_hex = $(grouped "$doc_above") bytes above"
+hold README.md "the first location and the top" "\([0-9,]+ bytes in a run with an empty environment: \`[^\`]*\` shows $h, and the stack ends at $h" \
+  "($(grouped "$doc_above") bytes in a run with an empty environment: \`env -i setarch -R build/release/stack-probe | head -n 1\` shows $(grouped_hex "$doc_first_hex"), and the stack ends at $(grouped_hex "$doc_top_hex")"
+hold README.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$doc_top")\` here)"
+for file in README.md docs/classroom.md; do
+  hold $file "the room left below the deepest frame" "leave $n bytes within the limit" \
+    "leave $(grouped $((${reservation:-0} - doc_above - frame_end))) bytes within the limit"
+done
+# The room this run leaves is less than a frame, and none is missing (the
+# deepest level's frame fitted).
+room=$((${reservation:-0} - above - frame_end))
+[ "$room" -ge 0 ] && [ "$room" -lt "$frame" ] ||
+  fail "the run leaves $room bytes below the deepest frame within the limit, not between 0 and a frame of $frame"
+
+# The fault, seen by strace. The deepest level's frame is set up from the
+# stack pointer the call leaves, below the first location by main's bytes
+# below it, the return address and a step per level; after the pushes the
+# loop touches a page at a time, and the first touch below the limit faults.
+documented docs/classroom.md "env -i setarch -R strace -e trace=none build/release/stack-probe 2>&1 >/dev/null | tail -n 2"
+mv out strace.txt
+# fault_address FIRST LIMIT: where the run with that first location and
+# limit faults, in hexadecimal ("none" if the loop's pages stay above it).
+fault_address() {
+  local touch=$(($1 - below - 8 - levels * step - 8 * pushes)) j
+  for ((j = 1; j <= pages; j++)); do
+    [ $((touch - 4096 * j)) -ge "$2" ] || { printf '0x%x' $((touch - 4096 * j)); return; }
+  done
+  echo none
+}
+signal_lines() { echo "\`--- SIGSEGV {si_signo=SIGSEGV, si_code=SEGV_MAPERR, si_addr=$1} ---\` and \`+++ killed by SIGSEGV +++\`"; }
+limit=$((top - ${reservation:-0}))
+doc_limit=$((doc_top - ${reservation:-0}))
+ran=$(printf '`%s` and `%s`' "$(sed -n 1p strace.txt)" "$(sed -n 2p strace.txt)")
+[ "$ran" = "$(signal_lines "$(fault_address "$first" "$limit")")" ] && echo "ok   strace: the fault at $(fault_address "$first" "$limit"), the touch below this run's limit, $(printf '0x%x' "$limit")" ||
+  fail "strace printed $ran; the run's first location and limit, $(printf '0x%x' "$limit"), give $(signal_lines "$(fault_address "$first" "$limit")")"
+hold docs/classroom.md "what strace prints" "printed \`--- [^\`]*\` and \`\+\+\+ [^\`]*\`" "printed $(signal_lines "$(fault_address "$doc_first" "$doc_limit")")"
+hold docs/classroom.md "the top and the limit" "The stack's top is 0x[0-9a-f]+, so the limit lies at 0x[0-9a-f]+" \
+  "The stack's top is $(printf '0x%x' "$doc_top"), so the limit lies at $(printf '0x%x' "$doc_limit")"
+
+# The fault seen by gdb, in a run under it.
 documented docs/classroom.md "gdb -q -batch -ex run -ex bt -ex 'x/i \$pc' build/release/stack-probe"
 gdb_holds "in a run under it" "$(cat out)"
 
 # The README's table of environments, as the command under it prints it
-# (the kernel decides how much stack it maps at start).
+# (the kernel decides how much stack it maps at start, and where it places
+# the first location). Each row of this run is held to what the predictor
+# makes of the figures the kernel held for a run in the same environment;
+# the table the README states is this run's under the docs' kernel, and
+# elsewhere, each count is what the predictor gives for the first location
+# the docs' kernel places, and each mapping within a page of this run's.
 ln -s "$root/bench" bench
 documented README.md "bash bench/environment_levels.sh build/release/stack-probe 0 400 800 880 890 960 1200 2090 2100"
-table=$(awk '/^\| environment bytes \|/ { inside = 1 } inside && !/^\|/ { exit } inside' "$root/README.md")
-if [ "$(uname -r)" != "$doc_kernel" ]; then
-  echo "skip README.md: the table of environments: read under $doc_kernel, and this is $(uname -r)"
-elif [ -n "$table" ] && [ "$(cat out)" = "$table" ]; then
-  echo "ok   README.md: the table of environments"
-else
-  fail "README.md's table of environments is not what its command printed: $(diff <(echo "$table") out | sed -n '/^[<>]/p' | tr '\n' ' ')"
+mv out table.txt
+stated_table=$(awk '/^\| environment bytes \|/ { inside = 1 } inside && !/^\|/ { exit } inside' "$root/README.md")
+[ "$(sed -n '3,$p' table.txt | wc -l)" -eq 9 ] || fail "the table's command printed $(sed -n '3,$p' table.txt | wc -l) rows, not one for each of its 9 sizes"
+# The environment of KB kilobytes the command makes.
+environment_of() {
+  local left=$(($1 * 1000)) name size i=0
+  while [ "$left" -gt 0 ]; do
+    name=$(printf 'V%03d' "$i")
+    size=$((left < 100000 ? left : 100000))
+    size=$((size > ${#name} + 2 ? size - ${#name} - 2 : 0))
+    echo "$name=$(head -c "$size" /dev/zero | tr '\0' x)"
+    left=$((left - ${#name} - size - 2))
+    i=$((i + 1))
+  done
+}
+predicted_table="" rows=0
+for kb in 0 400 800 880 890 960 1200 2090 2100; do
+  row=$(sed -n "$((rows + 3))p" table.txt)
+  rows=$((rows + 1))
+  bytes=$(echo "$row" | cut -d'|' -f2 | tr -d ' ')
+  case $row in
+  *"not started"*) predicted_table+="$row"$'\n'; continue ;;
+  esac
+  mapfile -t vars < <(environment_of "$kb")
+  sh "$root/tests/lib/held_run.sh" "held-$kb" build/release/stack-probe setarch -R env -i "${vars[@]}" build/release/stack-probe
+  prediction=$(awk -v step="$step" -f "$root/tests/lib/predict_levels.awk" "held-$kb/figures" "held-$kb/output") ||
+    fail "environment of $bytes bytes: the run is not what its own figures predict: $prediction"
+  ran_levels=${prediction%% levels*}
+  [ "$ran_levels" = "$(echo "$row" | cut -d'|' -f4 | tr -d ' ')" ] ||
+    fail "environment of $bytes bytes: the table's command counted$(echo "$row" | cut -d'|' -f4), the held run $ran_levels"
+  offset=$(echo "$prediction" | sed -nE 's/.*offset (-?[0-9]+)\).*/\1/p')
+  doc_prediction=$(awk -v step="$step" -v offset=$((offset + doc_above - above)) -f "$root/tests/lib/predict_levels.awk" "held-$kb/figures" "held-$kb/output" | sed -nE 's/.*predicted ([0-9]+( or [0-9]+)?) .*/\1/p')
+  echo "     $bytes bytes: $prediction; from the docs' first location, predicted $doc_prediction"
+  predicted_table+="| $bytes | $(echo "$row" | cut -d'|' -f3 | tr -d ' ' | sed 's/KiB/ KiB/') | $doc_prediction |"$'\n'
+done
+if [ "$(uname -r)" = "$doc_kernel" ]; then
+  [ -n "$stated_table" ] && [ "$(cat table.txt)" = "$stated_table" ] &&
+    echo "ok   README.md: the table of environments, under $doc_kernel" ||
+    fail "README.md's table of environments is not what its command printed under $doc_kernel: $(diff <(echo "$stated_table") table.txt | sed -n '/^[<>]/p' | tr '\n' ' ')"
 fi
+# Each stated row against the predicted one: the same size, a mapping within
+# a page, and a count the prediction allows.
+mismatch=$(paste -d'\n' <(echo "$stated_table" | sed -n '3,$p') <(echo -n "$predicted_table") | awk -F'|' '
+  NR % 2 == 1 { bytes = $2; mapped = $3; levels = $4; next }
+  { gsub(/ /, "", bytes); gsub(/ /, "", levels); want_bytes = $2; gsub(/ /, "", want_bytes)
+    split(mapped, s, " "); split($3, r, " "); n = split($4, p, " or ")
+    ok = bytes == want_bytes && (s[1] + 0 - r[1] <= 4 && r[1] - s[1] <= 4) && (s[2] == r[2])
+    allowed = 0
+    for (i = 1; i <= n; i++) { gsub(/ /, "", p[i]); if (p[i] == levels) allowed = 1 }
+    if (!ok || !allowed) printf "stated %s|%s|%s|, predicted %s|%s|%s|; ", bytes, mapped, levels, $2, $3, $4 }
+  END { if (NR != 18) print "the table has " NR / 2 " rows, not 9" }')
+[ -z "$mismatch" ] && [ -n "$stated_table" ] && echo "ok   README.md: the table of environments, as this run predicts it from the docs' first location" ||
+  fail "README.md's table of environments: ${mismatch:-no table}"
 
 # An unlimited stack: the program's own soft limit holds the count.
 documented docs/classroom.md "(ulimit -s unlimited; build/release/stack-probe | tail -n +2 | wc -l)"
 hold docs/classroom.md "the levels under ulimit -s unlimited" "wc -l\)\` prints [0-9]+" "wc -l)\` prints $(cat out)"
 [ "$(cat out)" = "$levels" ] || fail "under ulimit -s unlimited the run reached $(cat out) levels, not the $levels of a plain run"
 
-# The exact `ulimit -s`, and the same limits with randomisation on.
+
+# The exact `ulimit -s`. The deepest level and its calls need NEED bytes
+# below its level address, which lies D bytes below the stack's top; the
+# limit holds it from D + NEED bytes. This run's threshold bounds NEED, and
+# those bounds, with the docs' first location, give the docs' threshold.
 exact=$(awk '/^## `ulimit -s` made exact/ { inside = 1 } inside && /^```sh$/ { getline; print; exit }' "$root/docs/classroom.md")
 documented docs/classroom.md "$exact"
 printed=$(cat out)
-# The levels at the highest limit, and the first limit that gives fewer.
 all=$(echo "$printed" | awk 'NR == 1 { print $2 }')
 fewer=$(echo "$printed" | awk -v all="${all:-0}" '$2 < all { print $1; exit }')
 fewer_levels=$(echo "$printed" | awk -v all="${all:-0}" '$2 < all { print $2; exit }')
 fewer=${fewer:-0}
-kernel_hold docs/classroom.md "what the loop printed" "printed \`[0-9]+ [0-9]+\` and \`[0-9]+ [0-9]+\`" \
-  "printed $(echo "$printed" | awk '{ printf "%s`%s`", (NR == 1 ? "" : " and "), $0 }')"
-kernel_hold docs/classroom.md "the least limit that holds 19 levels" "[0-9]+ KiB is the least that holds 19 levels with an empty environment, and [0-9]+ KiB gives [0-9]+" \
-  "$((fewer + 1)) KiB is the least that holds $all levels with an empty environment, and $fewer KiB gives $fewer_levels"
-kernel_hold docs/classroom.md "how far the last level reaches" "between [0-9,]+ and [0-9,]+ bytes below the stack's top" \
-  "between $(grouped $((fewer * 1024))) and $(grouped $(((fewer + 1) * 1024))) bytes below the stack's top"
+below_top=$((above + level0 + (${all:-1} - 1) * step))
+need_min=$((fewer * 1024 - below_top + 1))
+need_max=$(((fewer + 1) * 1024 - below_top))
+echo "the run: $all levels down to $fewer KiB + 1, $fewer_levels at $fewer KiB: the deepest level needs $need_min to $need_max bytes below its address"
+[ "$all" = "$levels" ] && [ "$fewer_levels" = $((levels - 1)) ] ||
+  fail "the loop printed $(echo "$printed" | tr '\n' ' '); the run at 1 MiB reached $levels levels, and one fewer below the threshold"
+[ "$need_max" -ge "$step" ] && [ "$need_min" -lt $((step + 4096)) ] ||
+  fail "the threshold, $((fewer + 1)) KiB, leaves the deepest level $need_min to $need_max bytes, not one step ($step) and less than a page besides"
+doc_below_top=$((doc_above + level0 + (${all:-1} - 1) * step))
+doc_fewer=$(joined docs/classroom.md | sed -nE 's/.* KiB is the least that holds [0-9]+ levels with an empty environment, and ([0-9]+) KiB gives.*/\1/p')
+doc_fewer=${doc_fewer:-0}
+# The docs' threshold must leave room for a NEED the run allows.
+[ $((doc_fewer * 1024 - doc_below_top)) -lt "$need_max" ] && [ $(((doc_fewer + 1) * 1024 - doc_below_top)) -ge "$need_min" ] ||
+  fail "docs/classroom.md: $((doc_fewer + 1)) KiB as the least limit for $all levels, $doc_below_top bytes below its top, leaves $((doc_fewer * 1024 - doc_below_top + 1)) to $(((doc_fewer + 1) * 1024 - doc_below_top)) bytes; this run's threshold gives $need_min to $need_max"
+hold docs/classroom.md "what the loop printed" "printed \`[0-9]+ [0-9]+\` and \`[0-9]+ [0-9]+\`" "printed \`1024 $all\` and \`$doc_fewer $((all - 1))\`"
+hold docs/classroom.md "the least limit that holds 19 levels" "[0-9]+ KiB is the least that holds [0-9]+ levels with an empty environment, and [0-9]+ KiB gives [0-9]+" \
+  "$((doc_fewer + 1)) KiB is the least that holds $all levels with an empty environment, and $doc_fewer KiB gives $((all - 1))"
+hold docs/classroom.md "how far the last level reaches" "between [0-9,]+ and [0-9,]+ bytes below the stack's top" \
+  "between $(grouped $((doc_fewer * 1024))) and $(grouped $(((doc_fewer + 1) * 1024))) bytes below the stack's top"
+if [ "$(uname -r)" = "$doc_kernel" ]; then
+  [ "$doc_fewer" = "$fewer" ] && echo "ok   docs/classroom.md: the threshold under $doc_kernel: $fewer KiB" ||
+    fail "docs/classroom.md: the threshold under $doc_kernel is $fewer KiB, not $doc_fewer"
+fi
+# With randomisation on, the kernel's shift of up to 8 KiB: the exact
+# threshold's fewer levels at its lowest limit, all of them 9 KiB higher, in
+# every run: the docs' loop over the docs' limits, run over this run's.
 random=$(awk '/^## `ulimit -s` made exact/ { inside = 1 } inside && /^```sh$/ { n++ } inside && n == 2 { getline; print; exit }' "$root/docs/classroom.md")
-# The kernel's random shift of up to 8 KiB: the exact threshold's fewer
-# levels at its lowest limit, all of them 9 KiB higher, in every run.
-kernel_hold docs/classroom.md "the limits the random shift spans" "every run reaches [0-9]+ levels at [0-9]+ KiB and [0-9]+ at [0-9]+ KiB" \
-  "every run reaches $fewer_levels levels at $fewer KiB and $all at $((fewer + 9)) KiB"
+hold docs/classroom.md "the limits the random shift spans" "every run reaches [0-9]+ levels at [0-9]+ KiB and [0-9]+ at [0-9]+ KiB" \
+  "every run reaches $((all - 1)) levels at $doc_fewer KiB and $all at $((doc_fewer + 9)) KiB"
 documented docs/classroom.md "$random"
-kernel_hold docs/classroom.md "what the runs with randomisation gave" "prints \`[0-9 ]+\` and \`[0-9 ]+\`" \
-  "prints $(awk '{ $1 = $1; printf "%s`%s`", (NR == 1 ? "" : " and "), $0 }' out)"
+case $random in
+*"for n in $doc_fewer $((doc_fewer + 9));"*) ;;
+*) fail "docs/classroom.md's loop with randomisation is not over $doc_fewer and $((doc_fewer + 9)) KiB: $random" ;;
+esac
+bash -c "${random/for n in $doc_fewer $((doc_fewer + 9));/for n in $fewer $((fewer + 9));}" >out 2>&1
+runs=$(echo "$random" | sed -nE 's/.*\$\(seq ([0-9]+)\).*/\1/p')
+hold docs/classroom.md "what the runs with randomisation gave" "prints \`[0-9 ]+\` and \`[0-9 ]+\`" \
+  "prints \`$runs $doc_fewer $((all - 1))\` and \`$runs $((doc_fewer + 9)) $all\`"
+[ "$(awk '{ $1 = $1; print }' out | tr '\n' ' ')" = "$runs $fewer $((all - 1)) $runs $((fewer + 9)) $all " ] &&
+  echo "ok   with randomisation, this run's $runs runs at $fewer and $((fewer + 9)) KiB: $((all - 1)) and $all levels" ||
+  fail "with randomisation, the runs at $fewer and $((fewer + 9)) KiB gave: $(awk '{ $1 = $1; print }' out | tr '\n' ' ')"
 
 # Every command the classroom gives for the build tree was run above: each
 # code span or line of an sh block that runs build/release/stack-probe.
@@ -337,7 +506,13 @@ kernel_hold docs/classroom.md "what the runs with randomisation gave" "prints \`
     grep -oE '`[^`]*build/release/stack-probe[^`]+`' | tr -d '`'
   awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0 } inside && /build\/release\//' "$root/docs/classroom.md"
 } | sort -u >"$work/doc-commands"
-not_run=$(sort -u "$work/ran-commands" | comm -23 "$work/doc-commands" -)
+# The log's and the core's commands are run by those parts, tests of their own.
+not_run=$({ cat "$work/ran-commands"; echo "$log_command"; echo "$core_commands"; } | sort -u | comm -23 "$work/doc-commands" -)
 [ -z "$not_run" ] || fail "docs/classroom.md gives commands for the build tree that this test does not run: $not_run"
+}
 
-[ "$failures" -eq 0 ]
+wanted figures && check_figures
+wanted log && check_log
+wanted core && check_core
+[ "$failures" -eq 0 ] || exit 1
+[ "$skipped" -eq 0 ] || exit 77
