@@ -101,8 +101,13 @@ count() { # "1 package", "3 packages"
   if [ "$1" -eq 1 ]; then echo "1 package"; else echo "$1 packages"; fi
 }
 
+# Installed: dpkg knows the package, and every instance of it is in the
+# state "installed" with no error flag (not half-installed, half-configured,
+# unpacked, only its configuration files left, or not installed).
 installed() {
-  [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]
+  local status
+  status=$(dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null) || return 1
+  [ -n "$status" ] && ! grep -qv ' ok installed$' <<<"$status"
 }
 
 if [ -n "$list_only" ]; then
@@ -164,5 +169,9 @@ for architecture in "${new_architectures[@]}"; do
   dpkg --add-architecture "$architecture"
 done
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y "${missing[@]}"
+# Another apt or dpkg may hold the lock (an unattended upgrade, a second
+# set-up): wait for it, as long as a full install here may take, rather than
+# fail at once.
+wait_for_lock=(-o DPkg::Lock::Timeout=900)
+apt-get "${wait_for_lock[@]}" update
+apt-get "${wait_for_lock[@]}" install -y "${missing[@]}"

@@ -3,11 +3,13 @@
 # stand-ins for dpkg-query, dpkg, apt-get and id, and checks what it says and
 # which commands it calls: nothing when all is installed, a message and no
 # install for a user who is not root, the groups announced and apt called
-# for root, the architecture of a PACKAGE:ARCH added first, apt's failure
-# passed on, --check installing nothing. The stand-in for dpkg-query answers
-# as dpkg does for each status a package can have: installed ("ii "),
-# removed with its configuration files left ("rc "), known but not
-# installed ("un "), and never seen (no answer, status 1).
+# for root (waiting for another apt's lock), the architecture of a
+# PACKAGE:ARCH added first, apt's failure passed on, --check installing
+# nothing. dpkg-query is the real one, over a status file made for the
+# package it is asked of, in each state dpkg can hold it in: only
+# "installed" with no error flag counts as installed; half-installed,
+# half-configured, unpacked, configuration files left, not installed, a
+# failed installation and a package dpkg never saw do not.
 set -u
 # The scripts under test print their own words, in English whatever the
 # locale; a locale this machine does not have would only add bash's warning
@@ -20,19 +22,42 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 mkdir -p "$work/bin"
-# STATUS lists "PACKAGE=ii", "PACKAGE=rc", "PACKAGE=un" or "PACKAGE=none";
-# every other package has the status DEFAULT. FOREIGN lists the foreign
-# architectures, USER_ID is the user, APT_FAILS makes apt-get install fail.
+# STATUS lists "PACKAGE=STATE", STATE as dpkg abbreviates it (ii, hi, iH,
+# iF, iU, rc, un, iHR) or "none" (dpkg never saw it); every other package
+# has the state DEFAULT. FOREIGN lists the foreign architectures, USER_ID is
+# the user, APT_FAILS makes apt-get install fail.
+REAL_DPKG_QUERY=$(command -v dpkg-query) || { echo "FAIL: this test needs dpkg-query (Debian package dpkg)"; exit 1; }
+export REAL_DPKG_QUERY
+# dpkg-query itself, over a status file that holds the package asked of
+# (its last argument) in its state.
 cat >"$work/bin/dpkg-query" <<'EOF'
 #!/bin/sh
-status=$DEFAULT
-for entry in $STATUS; do [ "${entry%=*}" = "$3" ] && status=${entry##*=}; done
-case $status in
-ii) printf 'ii ' ;;
-rc) printf 'rc ' ;;
-un) printf 'un ' ;;
-*) echo "dpkg-query: no packages found matching $3" >&2; exit 1 ;;
+for package; do :; done
+state=$DEFAULT
+for entry in $STATUS; do [ "${entry%=*}" = "$package" ] && state=${entry##*=}; done
+case $state in
+ii) status="install ok installed" ;;
+hi) status="hold ok installed" ;;
+iH) status="install ok half-installed" ;;
+iF) status="install ok half-configured" ;;
+iU) status="install ok unpacked" ;;
+rc) status="deinstall ok config-files" ;;
+un) status="unknown ok not-installed" ;;
+iHR) status="install reinstreq half-installed" ;;
+*) status="" ;;
 esac
+admin=$(mktemp -d)
+mkdir -p "$admin/info" "$admin/updates"
+name=${package%%:*} architecture=all
+[ "$name" = "$package" ] || architecture="${package#*:}
+Multi-Arch: same"
+[ -z "$status" ] || printf 'Package: %s\nStatus: %s\nVersion: 1\nArchitecture: %s\nMaintainer: m <m@example.org>\nDescription: d\n' \
+  "$name" "$status" "$architecture" >"$admin/status"
+: >>"$admin/status"
+DPKG_ADMINDIR=$admin "$REAL_DPKG_QUERY" "$@"
+result=$?
+rm -rf "$admin"
+exit $result
 EOF
 cat >"$work/bin/dpkg" <<'EOF'
 #!/bin/sh
@@ -43,7 +68,7 @@ EOF
 cat >"$work/bin/apt-get" <<'EOF'
 #!/bin/sh
 echo "apt-get $*" >>"$CALLS"
-[ "$1" = install ] && [ -n "${APT_FAILS:-}" ] && { echo "E: Unable to locate package" >&2; exit 100; }
+case " $* " in *" install "*) [ -n "${APT_FAILS:-}" ] ;; *) false ;; esac && { echo "E: Unable to locate package" >&2; exit 100; }
 exit 0
 EOF
 printf '#!/bin/sh\necho "$USER_ID"\n' >"$work/bin/id"
@@ -93,6 +118,8 @@ targets=$(sh "$root/tools/targets.sh" | paste -sd ' ')
 [ -n "$first_build" ] && [ -n "$second_build" ] && [ -n "$arm64" ] && [ -n "$wine32" ] && [ -n "$hppa_compiler" ] &&
   [ -n "$bench" ] || { echo "FAIL: tools/debian-packages.txt lacks a group these cases use"; exit 1; }
 b1=$(literal "$first_build") b2=$(literal "$second_build")
+# apt, told to wait for another apt's lock.
+apt="apt-get -o DPkg::Lock::Timeout=[0-9]+"
 
 # name                    args            user default statuses                     foreign fails status output calls
 check all_there_as_root   test            0    ii  ""                                  i386 "" 0 '^$' ''
@@ -100,19 +127,24 @@ check all_there_as_user   test            1000 ii  ""                           
 check user_is_told_what_and_how test      1000 ii  "$first_build=none $second_build=rc" i386 "" 1 \
   "2 packages missing: .*2 packages for building[^:]*: $b1 $b2 .*Install them as root with: .*apt-get update && apt-get install -y $b1 $b2\$" ''
 check removed_with_config_is_installed run 0 ii "$second_build=rc"                  "" "" 0 \
-  "installing 1 package for building[^:]*: $b2\$" "apt-get update\\|apt-get install -y $b2\\|"
+  "installing 1 package for building[^:]*: $b2\$" "$apt update\\|$apt install -y $b2\\|"
 check known_not_installed_is_installed run 0 ii "$first_build=un"                   "" "" 0 \
-  "installing 1 package for building[^:]*: $b1\$" "apt-get update\\|apt-get install -y $b1\\|"
+  "installing 1 package for building[^:]*: $b1\$" "$apt update\\|$apt install -y $b1\\|"
+for state in iH:half_installed iF:half_configured iU:unpacked iHR:failed_installation; do
+  check "${state#*:}_is_installed" run 0 ii "$first_build=${state%%:*}"                  "" "" 0 \
+    "installing 1 package for building[^:]*: $b1\$" "$apt update\\|$apt install -y $b1\\|"
+done
+check held_and_installed_is_there run     0    ii  "$first_build=hi"                   "" "" 0 '^$' ''
 check never_seen_is_installed run         0    ii  "$first_build=none"                 "" "" 0 \
-  "installing 1 package for building" "apt-get update\\|apt-get install -y $b1\\|"
+  "installing 1 package for building" "$apt update\\|$apt install -y $b1\\|"
 check root_adds_i386_first windows-x86    0    ii  "$wine32=none"                      "" "" 0 \
   "installing 1 package for the 32-bit x86 Windows target.*: $(literal "$wine32") .*adding the i386 architecture" \
-  "dpkg --add-architecture i386\\|apt-get update\\|apt-get install -y $(literal "$wine32")\\|"
+  "dpkg --add-architecture i386\\|$apt update\\|$apt install -y $(literal "$wine32")\\|"
 check target_installs_build_and_its_group_only linux-arm64 0 none ""                  "" "" 0 \
   "installing .* for building.*installing .* for the 64-bit ARM Linux target" \
-  "apt-get update\\|apt-get install -y $(literal "$build $arm64")\\|"
+  "$apt update\\|$apt install -y $(literal "$build $arm64")\\|"
 check apt_failure_is_passed_on run        0    none ""                                 "" yes 100 'Unable to locate package' \
-  "apt-get update\\|apt-get install -y $(literal "$build")\\|"
+  "$apt update\\|$apt install -y $(literal "$build")\\|"
 check dist_check_names_what_is_missing "--check dist" 0 ii "$hppa_compiler=rc"       "" "" 1 \
   "^1 package missing: $(literal "$hppa_compiler")\$" ''
 check dist_needs_no_benchmarks "--check dist" 0 ii "$bench=none"                       "" "" 0 '^$' ''
