@@ -37,12 +37,16 @@ export PATH=$work/bin:$PATH
 
 mkdir -p "$work/tree"
 cd "$work/tree" || exit 1
+# Each run's process number as it starts: one that has ended by the time
+# all four have started is still waited for, and its status kept.
+runs=()
 for i in 1 2 3 4; do
   "$wine_run" sub/prefix program.exe "arg $i" >"$work/out.$i" 2>"$work/err.$i" &
+  runs+=("$!")
 done
 statuses=()
-for job in $(jobs -p); do
-  wait "$job"
+for run in "${runs[@]}"; do
+  wait "$run"
   statuses+=("$?")
 done
 [ "${statuses[*]}" = "7 7 7 7" ] || fail "statuses were ${statuses[*]}, not the program's 7"
