@@ -34,11 +34,14 @@ dir=$root/build/$preset
 words=$dir/run-command.txt
 
 # Whether the build is there and says how to run its program here: through
-# an emulator wherever the target does not run natively.
+# an emulator wherever the target does not run natively, one that is still
+# there (for Wine, cmake/wine-run.sh and the wine it runs).
 ready() {
   [ -f "$words" ] || return 1
   [ -f "$(tail -n 1 "$words")" ] || return 1
-  [ "$runs" = native ] || [ "$(wc -l <"$words")" -gt 1 ]
+  [ "$runs" = native ] && return 0
+  [ "$(wc -l <"$words")" -gt 1 ] && [ -x "$(head -n 1 "$words")" ] || return 1
+  [ "$runs" != wine ] || command -v wine >/dev/null
 }
 if ! ready; then
   echo "run.sh: building $target (preset $preset; log in build/$preset.log)" >&2
