@@ -51,8 +51,10 @@ here=$(dirname "$0")
 output=
 limit=
 top=
+# A wrong use: what is wrong, then the usage line; status 2.
 wrong_use() {
   echo "draw-stack: $1; sh draw/draw-stack.sh --help says how to use it" >&2
+  usage | head -n 1 >&2
   exit 2
 }
 for argument in "$@"; do

@@ -250,16 +250,29 @@ EOF2
   *) fail "--help: status $status, said '$(cat "$work/message")', printed '$(printf '%s' "$help" | head -n 1)'" ;;
   esac
 
-  # Stack sizes it must refuse: NAME|OPTIONS|RUN|STATUS|TEXTS THE ONE-LINE MESSAGE HOLDS (;-separated)
+  # Options and runs it must refuse: NAME|OPTIONS|RUN|STATUS|TEXTS THE MESSAGE HOLDS (;-separated).
+  # A refused input is one line; a wrong use (status 2) one line, then the usage line.
+  usage_line=$($draw --help | head -n 1)
   head -n 2 "$fixtures/downward-64bit.txt" >"$work/one-level.txt"
+  # Two levels 40,000 bytes apart: a step no stack size of whole 64 KiB makes.
+  printf '%s\n' "First location on stack: FFFF,FFFF,FFFE,E8D0" \
+    "Iteration =   0:  Stack Top/Bottom/Bytes: FFFF,FFFF,FFFE,E8D0  FFFF,FFFF,FFFE,E878  88" \
+    "Iteration =   1:  Stack Top/Bottom/Bytes: FFFF,FFFF,FFFE,E8D0  FFFF,FFFF,FFFE,4C38  40088" >"$work/odd-step.txt"
+  # A run whose first location the formatter could not give.
+  sed 's/FFFF,FFFF,FFFE,E8D0/?/g' "$fixtures/downward-64bit.txt" >"$work/unknown-first.txt"
   while IFS='|' read -r case options run wanted texts; do
     echo "a drawing that was there" >"$work/kept.svg"
     # shellcheck disable=SC2086 # the options, split into words
-    message=$($draw -o "$work/kept.svg" $options "$run" 2>&1 >/dev/null)
+    message=$($draw -o "$work/kept.svg" $options ${run:+"$run"} 2>&1 >/dev/null)
     status=$?
     problems=
     [ "$status" -eq "$wanted" ] || problems="$problems status $status, not $wanted;"
-    [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || problems="$problems not one line;"
+    if [ "$wanted" -eq 2 ]; then
+      [ "$(printf '%s\n' "$message" | wc -l)" -eq 2 ] && [ "$(printf '%s\n' "$message" | sed -n 2p)" = "$usage_line" ] ||
+        problems="$problems not one line and the usage line;"
+    else
+      [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || problems="$problems not one line;"
+    fi
     old_ifs=$IFS IFS=';'
     for text in $texts; do
       case $message in *"$text"*) ;; *) problems="$problems no '$text';" ;; esac
@@ -277,7 +290,19 @@ an option it does not have|-x|$fixtures/downward-64bit.txt|2|no option -x;--help
 a top on the wrong side of the first location|-t FFFF,FFFF,FFFE,0000|$fixtures/downward-64bit.txt|1|-t FFFF,FFFF,FFFE,0000 lies below the first location;downward
 a top for two runs|-t F8FFB000 $fixtures/upward-32bit.txt|$fixtures/downward-64bit.txt|1|one stack's top
 a top that is not hexadecimal|-t 7ffg|$fixtures/downward-64bit.txt|2|-t takes the stack's top in hexadecimal
+a stack size of 0|-l 0|$fixtures/downward-64bit.txt|2|-l takes the stack size in bytes;"0"
+a stack size with a leading zero|-l 01048576|$fixtures/downward-64bit.txt|2|-l takes the stack size in bytes;"01048576"
+an option without its value|-t||2|-t needs a value
+a top that is no address|-t ,|$fixtures/downward-64bit.txt|1|-t takes the stack's top in hexadecimal, found ","
+a top at the first location|-t FFFF,FFFF,FFFE,E8D0|$fixtures/downward-64bit.txt|1|lies below the first location
+a top a whole stack from the first location|-t F8F0,0540|$fixtures/upward-32bit.txt|1|-t F8F0,0540 lies 1048576 bytes from the first location, beyond the stack of 1048576 bytes
+a top for a run without a first location|-t 7ffffffff000|$work/unknown-first.txt|1|the first location is "?"
+a step that fits no stack size|-o $work/kept.svg|$work/odd-step.txt|1|its step, 40000 bytes, fits no stack size of whole 64 KiB;-l BYTES
+runs of two stack sizes|$fixtures/downward-64bit.txt|$fixtures/downward-64bit-2mib.txt|1|its step gives a stack of 2097152 bytes;draw runs of one stack size together
+a run it cannot read|-o $work/kept.svg|$work/no-such-run.txt|1|cannot read $work/no-such-run.txt
 EOF2
+  # A top a byte less than a whole stack from the first location is drawn.
+  $draw -t F8F0,0541 "$fixtures/upward-32bit.txt" >/dev/null || fail "a top 1048575 bytes below the first location of an upward run: refused"
   # A run of one level with -l is drawn.
   if $draw -l 1048576 "$work/one-level.txt" >/dev/null; then ok "a run of one level with -l"; else fail "a run of one level with -l: refused"; fi
 
@@ -311,6 +336,9 @@ a distance that is not Top minus Bottom|${good}$(echo "$line1" | sed 's/-\{0,1\}
 two runs, one after the other|${good}${other}|4|level 2's line
 two runs, line by line|${good}$(sed -n 2p "$fixtures/upward-32bit.txt" | sed 's/=   0/=   2/')\n|4|Top
 levels out of order|${good}$(sed -n 3p "$fixtures/downward-64bit.txt")\n|4|level 2
+a first line that is not the start line|Segmentation fault\n|1|the start line
+level 0 at the first location|$(sed -n 1p "$fixtures/downward-64bit.txt")\n$(echo "$line1" | sed 's/E878  88$/E8D0  0/')\n|2|level 0's Bottom away from the first location
+a distance no further than the one before|${good}$(sed -n 3p "$fixtures/downward-64bit.txt" | sed 's/=   1/=   2/')\n|4|a distance beyond level 1's 52664
 EOF
   # Nothing on standard input: a message, and nothing on standard output.
   drawn=$($draw </dev/null 2>"$work/message") && fail "refuses no input on standard input: status 0"
