@@ -11,8 +11,9 @@ set -uo pipefail
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
 # The first build, two configurations with nothing of the toolchain changed,
-# the stop after the change, a fresh tree, and the stop after a default changed.
-plan 6
+# the stop after the change, a fresh tree, and a stop for each kind of
+# setting a tree keeps.
+plan 9
 # The build machine's own compiler, in a toolchain file of two layers as
 # the cross targets' are; the included layer adds a frame flag. The flag is
 # a definition of this test's own, which no build flags of a distribution
@@ -73,14 +74,30 @@ else
   ok "a fresh tree takes the change"
 fi
 
-# A flag's default given by the layer (as cmake/toolchains/shared.cmake
-# gives the link's -static) changed: the next configuration stops too.
-printf 'set(STACK_PROBE_TARGET_FRAME_FLAGS "")\nset(CMAKE_CXX_FLAGS_INIT -DTOOLCHAIN_LAYER_INIT=1)\n' >"$work/layer.cmake"
-output=$(cmake "$work/fresh" 2>&1)
-if [ $? -eq 0 ]; then
-  fail "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed went on" "$output"
-elif ! says "CMAKE_CXX_FLAGS_INIT" "$output" || ! says "fresh tree" "$output"; then
-  fail "the stop after CMAKE_CXX_FLAGS_INIT changed does not name it and a fresh tree" "$output"
-else
-  ok "configuring after the layer's CMAKE_CXX_FLAGS_INIT changed stops, naming it and a fresh tree"
-fi
+# Each kind of setting the tree keeps, changed by the layer after the tree
+# was made: the next configuration stops, naming what changed and a fresh
+# tree. NAME|THE LAYER BEFORE|AFTER|WHAT THE STOP NAMES (definitions and a
+# link flag of this test's own, which no distribution's flags give too)
+cat >"$work/kinds" <<'EOF'
+compile flags|set(CMAKE_CXX_FLAGS_INIT -DTOOLCHAIN_LAYER_INIT=1)|set(CMAKE_CXX_FLAGS_INIT "")|was: CMAKE_CXX_FLAGS_INIT=-DTOOLCHAIN_LAYER_INIT=1
+link flags|set(CMAKE_EXE_LINKER_FLAGS_INIT -static-libstdc++)|set(CMAKE_EXE_LINKER_FLAGS_INIT "")|was: CMAKE_EXE_LINKER_FLAGS_INIT=-static-libstdc++
+a toolchain setting|set(STACK_PROBE_TARGET_STACK_GROWS_UP OFF)|set(STACK_PROBE_TARGET_STACK_GROWS_UP ON)|now: STACK_PROBE_TARGET_STACK_GROWS_UP=ON
+an option's default|set(STACK_PROBE_TARGET_COMPILER_PROBES OFF)|set(STACK_PROBE_TARGET_COMPILER_PROBES ON)|stack_probe_default_frame_flags=
+EOF
+while IFS='|' read -r kind before after named; do
+  printf '%s\n' "$before" >"$work/layer.cmake"
+  rm -rf "$work/kind"
+  if ! output=$(cmake -S "$root" -B "$work/kind" -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" 2>&1); then
+    fail "$kind: the first configuration" "$output"
+    continue
+  fi
+  printf '%s\n' "$after" >"$work/layer.cmake"
+  output=$(cmake "$work/kind" 2>&1)
+  if [ $? -eq 0 ]; then
+    fail "$kind: configuring after it changed went on" "$output"
+  elif ! says "$named" "$output" || ! says "fresh tree" "$output"; then
+    fail "$kind: the stop does not name '$named' and a fresh tree" "$output"
+  else
+    ok "$kind changed: the configuration stops, naming it and a fresh tree"
+  fi
+done <"$work/kinds"
