@@ -4,15 +4,17 @@
 # configuration naming it, whether given on the command line or set by a
 # toolchain file, and an option given with the tests off is not reported
 # unused; and a stack size that is no whole number of bytes within the
-# target's range stops it, naming the value and the range.
+# target's range stops it, naming the value and the range, on the build
+# machine's 64-bit target and on a 32-bit one.
 #
 #   bash tests/build/check_options.sh
 set -uo pipefail
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
-# Two unknown names, six refused stack sizes, three accepted, and an option
-# with the tests off.
-plan 12
+# Two unknown names, six refused stack sizes, three accepted, the range of
+# a 32-bit target (two refused, one accepted), and an option with the tests
+# off.
+plan 15
 printf 'set(STACK_PROBE_TARGET_NO_SUCH_SETTING ON)\n' >"$work/toolchain.cmake"
 
 # case NAME WANTED_STATUS TEXT_WANTED TEXT_UNWANTED CMAKE_ARGUMENT...
@@ -40,16 +42,20 @@ case_of unknown_on_the_command_line 1 "STACK_PROBE_NO_SUCH_OPTION is not an opti
 case_of unknown_in_a_toolchain_file 1 "STACK_PROBE_TARGET_NO_SUCH_SETTING is not an option" "" \
   -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake"
 # The stack size: a whole number of bytes within the target's range, else a
-# stop that names the variable, the value and the range.
-# The most is half the address space of a 32-bit target, and 128 TiB (half
-# of 48-bit addresses) on a 64-bit one: the width is that of the compiler
-# these configurations use.
-pointer=$(${CXX:-c++} -dM -E -x c++ /dev/null | sed -n 's/^#define __SIZEOF_POINTER__ //p')
-case $pointer in
-4) most=2147483648 ;;
-8) most=140737488355328 ;;
-*) not_ok "the compiler ${CXX:-c++} gives no pointer size of 4 or 8 bytes ('$pointer')"; exit 1 ;;
-esac
+# stop that names the variable, the value and the range. The most is half
+# the address space of a 32-bit target, and 128 TiB (half of 48-bit
+# addresses) on a 64-bit one: the width is that of the compiler, the build
+# machine's own and a 32-bit target's (linux-x86: i686-linux-gnu-g++, over
+# its toolchain file).
+# most_of COMPILER: the most the range of a target with COMPILER's pointers allows.
+most_of() {
+  case $("$1" -dM -E -x c++ /dev/null | sed -n 's/^#define __SIZEOF_POINTER__ //p') in
+  4) echo 2147483648 ;;
+  8) echo 140737488355328 ;;
+  *) return 1 ;;
+  esac
+}
+most=$(most_of "${CXX:-c++}") || { not_ok "the compiler ${CXX:-c++} gives no pointer size of 4 or 8 bytes"; exit 1; }
 range="give a whole number of bytes from 65536 to $most for this target"
 while read -r name value; do
   case_of "reservation_$name" 1 "STACK_PROBE_RESERVATION is \"$value\": $range" "" -DSTACK_PROBE_RESERVATION="$value"
@@ -64,5 +70,15 @@ EOF2
 case_of reservation_the_least 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=65536
 case_of reservation_of_8_mib 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION=8388608
 case_of reservation_the_most 0 "" "STACK_PROBE_RESERVATION is" -DSTACK_PROBE_RESERVATION="$most"
+# On a 32-bit target: one past its most, 4 GiB, and its most.
+x86=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/linux-x86.cmake")
+most32=$(most_of i686-linux-gnu-g++) && [ "$most32" -lt "$most" ] ||
+  { not_ok "i686-linux-gnu-g++ gives no range narrower than ${CXX:-c++}'s"; exit 1; }
+range32="give a whole number of bytes from 65536 to $most32 for this target"
+case_of reservation_32_bit_above_the_most 1 "STACK_PROBE_RESERVATION is \"$((most32 + 1))\": $range32" "" \
+  "${x86[@]}" -DSTACK_PROBE_RESERVATION=$((most32 + 1))
+case_of reservation_32_bit_of_4_gib 1 "STACK_PROBE_RESERVATION is \"4294967296\": $range32" "" \
+  "${x86[@]}" -DSTACK_PROBE_RESERVATION=4294967296
+case_of reservation_32_bit_the_most 0 "" "STACK_PROBE_RESERVATION is" "${x86[@]}" -DSTACK_PROBE_RESERVATION="$most32"
 case_of option_with_the_tests_off 0 "" "Manually-specified variables were not used" \
   -DSTACK_PROBE_CHECKS=ON -DSTACK_PROBE_WERROR=ON
