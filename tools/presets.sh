@@ -78,7 +78,7 @@ generate() {
       build_and_workflow(name, described, 1, "")
       start(name); put("configurePreset", q(name)); put("inherits", q("test-base"))
       if (f["Runs"] == "wine")
-        put("execution", "{\"jobs\": 4, \"timeout\": 120, \"repeat\": {\"mode\": \"until-pass\", \"count\": 2}}")
+        put("execution", "{\"jobs\": 4, \"timeout\": " TEST_TIMEOUT ", \"repeat\": {\"mode\": \"until-pass\", \"count\": 2}}")
       finish("test")
       release = name "-release"
       described = name ": " f["Description"] ", Release build of the probe alone, no tests"
@@ -88,6 +88,12 @@ generate() {
       build_and_workflow(release, described, 0, "")
     }
     BEGIN {
+      # The seconds a test may take where its configuration gives no other
+      # bound: a bound for a test that hangs, not for a slow machine. On 2
+      # cores that stress-ng kept busy, running 4 tests at once, the slowest
+      # test took 259 s in one run and 421 s in another (a clang-tidy of a
+      # GoogleTest suite); this is 7 times the slower.
+      TEST_TIMEOUT = 3000
       start("base"); put("hidden", "true"); put("binaryDir", q("${sourceDir}/build/${presetName}"))
       put("cacheVariables", "{\"STACK_PROBE_WERROR\": \"ON\"}"); finish("configure")
       start("gcc"); put("hidden", "true"); put("inherits", q("base"))
@@ -97,7 +103,7 @@ generate() {
       start("build-base"); put("hidden", "true"); put("configurePreset", q("release")); put("jobs", 4)
       finish("build")
       start("test-base"); put("hidden", "true"); put("configurePreset", q("release"))
-      put("output", "{\"outputOnFailure\": true}"); put("execution", "{\"jobs\": 4, \"timeout\": 120}")
+      put("output", "{\"outputOnFailure\": true}"); put("execution", "{\"jobs\": 4, \"timeout\": " TEST_TIMEOUT "}")
       finish("test")
     }
     FNR == 1 && NR != 1 { paragraph_done() }
