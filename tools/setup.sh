@@ -170,8 +170,22 @@ for architecture in "${new_architectures[@]}"; do
 done
 export DEBIAN_FRONTEND=noninteractive
 # Another apt or dpkg may hold the lock (an unattended upgrade, a second
-# set-up): wait for it, as long as a full install here may take, rather than
-# fail at once.
+# set-up): wait for it, up to 900 s, rather than fail at once. apt waits for
+# dpkg's lock itself; for the package lists' lock it does not, so an update
+# that found it held is tried again every 5 s.
 wait_for_lock=(-o DPkg::Lock::Timeout=900)
-apt-get "${wait_for_lock[@]}" update
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+waited=0
+until apt-get "${wait_for_lock[@]}" update 2>"$errors"; do
+  status=$?
+  if ! grep -q '^E: Could not get lock' "$errors" || [ "$waited" -ge 900 ]; then
+    cat "$errors" >&2
+    exit "$status"
+  fi
+  [ "$waited" -gt 0 ] || echo "setup: another apt holds the lock of the package lists; waiting for it (up to 900 s)" >&2
+  sleep 5
+  waited=$((waited + 5))
+done
+cat "$errors" >&2
 apt-get "${wait_for_lock[@]}" install -y "${missing[@]}"

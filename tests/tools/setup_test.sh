@@ -25,7 +25,8 @@ mkdir -p "$work/bin"
 # STATUS lists "PACKAGE=STATE", STATE as dpkg abbreviates it (ii, hi, iH,
 # iF, iU, rc, un, iHR) or "none" (dpkg never saw it); every other package
 # has the state DEFAULT. FOREIGN lists the foreign architectures, USER_ID is
-# the user, APT_FAILS makes apt-get install fail.
+# the user, APT_FAILS makes apt-get install fail, LISTS_LOCKED=N the first N
+# updates find the lists' lock held.
 REAL_DPKG_QUERY=$(command -v dpkg-query) || { echo "FAIL: this test needs dpkg-query (Debian package dpkg)"; exit 1; }
 export REAL_DPKG_QUERY
 # dpkg-query itself, over a status file that holds the package asked of
@@ -68,6 +69,11 @@ EOF
 cat >"$work/bin/apt-get" <<'EOF'
 #!/bin/sh
 echo "apt-get $*" >>"$CALLS"
+# The first LISTS_LOCKED updates find the lists' lock held by another apt.
+case " $* " in *" update "*)
+  [ "$(grep -c ' update$' "$CALLS")" -gt "${LISTS_LOCKED:-0}" ] ||
+    { echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2; exit 100; } ;;
+esac
 case " $* " in *" install "*) [ -n "${APT_FAILS:-}" ] ;; *) false ;; esac && { echo "E: Unable to locate package" >&2; exit 100; }
 exit 0
 EOF
@@ -137,6 +143,9 @@ done
 check held_and_installed_is_there run     0    ii  "$first_build=hi"                   "" "" 0 '^$' ''
 check never_seen_is_installed run         0    ii  "$first_build=none"                 "" "" 0 \
   "installing 1 package for building" "$apt update\\|$apt install -y $b1\\|"
+LISTS_LOCKED=1 check lists_locked_are_waited_for run 0 ii "$first_build=iU" "" "" 0 \
+  "installing 1 package for building[^:]*: $b1 setup: another apt holds the lock of the package lists; waiting" \
+  "$apt update\\|$apt update\\|$apt install -y $b1\\|"
 check root_adds_i386_first windows-x86    0    ii  "$wine32=none"                      "" "" 0 \
   "installing 1 package for the 32-bit x86 Windows target.*: $(literal "$wine32") .*adding the i386 architecture" \
   "dpkg --add-architecture i386\\|$apt update\\|$apt install -y $(literal "$wine32")\\|"
