@@ -205,9 +205,10 @@ real)
   ;;
 tool)
   # Eight drawings of one run, two columns side by side and their labels,
-  # --help, eight refused stack sizes and options, one run of one level,
-  # eight refused inputs, and two inputs with nothing in them.
-  plan 31
+  # --help, eighteen refused stack sizes, options and runs, one run of one
+  # level, a top a byte within the stack, eleven refused inputs, and two
+  # inputs with nothing in them.
+  plan 45
   # The fixtures are runs of builds whose stack is 1 MiB, but for
   # downward-64bit-2mib.txt, a run of an x86-64 build of a 2 MiB stack
   # (-DSTACK_PROBE_RESERVATION=2097152), and downward-64bit-64kib.txt, of a
@@ -302,7 +303,8 @@ runs of two stack sizes|$fixtures/downward-64bit.txt|$fixtures/downward-64bit-2m
 a run it cannot read|-o $work/kept.svg|$work/no-such-run.txt|1|cannot read $work/no-such-run.txt
 EOF2
   # A top a byte less than a whole stack from the first location is drawn.
-  $draw -t F8F0,0541 "$fixtures/upward-32bit.txt" >/dev/null || fail "a top 1048575 bytes below the first location of an upward run: refused"
+  if $draw -t F8F0,0541 "$fixtures/upward-32bit.txt" >/dev/null; then ok "a top 1048575 bytes below the first location of an upward run"
+  else fail "a top 1048575 bytes below the first location of an upward run: refused"; fi
   # A run of one level with -l is drawn.
   if $draw -l 1048576 "$work/one-level.txt" >/dev/null; then ok "a run of one level with -l"; else fail "a run of one level with -l: refused"; fi
 
