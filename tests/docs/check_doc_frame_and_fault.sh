@@ -411,13 +411,13 @@ for kb in 0 400 800 880 890 960 1200 2090 2100; do
   esac
   mapfile -t vars < <(environment_of "$kb")
   sh "$root/tests/lib/held_run.sh" "held-$kb" build/release/stack-probe setarch -R env -i "${vars[@]}" build/release/stack-probe
-  prediction=$(awk -v step="$step" -f "$root/tests/lib/predict_levels.awk" "held-$kb/figures" "held-$kb/output") ||
+  prediction=$(awk -v step="$step" -f "$root/draw/probe_lines.awk" -f "$root/tests/lib/predict_levels.awk" "held-$kb/figures" "held-$kb/output") ||
     fail "environment of $bytes bytes: the run is not what its own figures predict: $prediction"
   ran_levels=${prediction%% levels*}
   [ "$ran_levels" = "$(echo "$row" | cut -d'|' -f4 | tr -d ' ')" ] ||
     fail "environment of $bytes bytes: the table's command counted$(echo "$row" | cut -d'|' -f4), the held run $ran_levels"
   offset=$(echo "$prediction" | sed -nE 's/.*offset (-?[0-9]+)\).*/\1/p')
-  doc_prediction=$(awk -v step="$step" -v offset=$((offset + doc_above - above)) -f "$root/tests/lib/predict_levels.awk" "held-$kb/figures" "held-$kb/output" | sed -nE 's/.*predicted ([0-9]+( or [0-9]+)?) .*/\1/p')
+  doc_prediction=$(awk -v step="$step" -v offset=$((offset + doc_above - above)) -f "$root/draw/probe_lines.awk" -f "$root/tests/lib/predict_levels.awk" "held-$kb/figures" "held-$kb/output" | sed -nE 's/.*predicted ([0-9]+( or [0-9]+)?) .*/\1/p')
   echo "     $bytes bytes: $prediction; from the docs' first location, predicted $doc_prediction"
   predicted_table+="| $bytes | $(echo "$row" | cut -d'|' -f3 | tr -d ' ' | sed 's/KiB/ KiB/') | $doc_prediction |"$'\n'
 done
