@@ -8,10 +8,8 @@
 #
 #   bash tests/build/check_distribution_flags.sh
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/distribution-flags.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failed=0
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 
 # The words of descend's compile command in a configured tree.
 descend_command() {
@@ -26,26 +24,29 @@ case_of() {
   local tree=$work/$name args=(-DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release) output command word bad=0
   [ -z "$release" ] || args+=("-DCMAKE_CXX_FLAGS_RELEASE=$release")
   if ! output=$(env CXXFLAGS="$cxxflags" cmake -S "$root" -B "$tree" "${args[@]}" 2>&1); then
-    echo "FAIL $name: the configuration stopped:"
+    not_ok "$name: the configuration stopped"
     tail -n 10 <<<"$output" | sed 's/^/    /'
-    failed=1
     return
   fi
   command=" $(descend_command "$tree") "
   local IFS='|'
   for word in $wanted; do
-    [[ $command == *" $word "* ]] || { echo "FAIL $name: descend is compiled without $word: $command"; bad=1; }
+    [[ $command == *" $word "* ]] || { echo "# descend is compiled without $word: $command"; bad=1; }
   done
   for word in $unwanted; do
-    [[ $command != *" $word "* ]] || { echo "FAIL $name: descend is compiled with $word: $command"; bad=1; }
+    [[ $command != *" $word "* ]] || { echo "# descend is compiled with $word: $command"; bad=1; }
   done
   if [ -n "$link" ] && ! grep -qF -- "$link" "$tree/probe/CMakeFiles/stack-probe.dir/link.txt"; then
-    echo "FAIL $name: the program is linked without $link: $(cat "$tree/probe/CMakeFiles/stack-probe.dir/link.txt")"
+    echo "# the program is linked without $link: $(cat "$tree/probe/CMakeFiles/stack-probe.dir/link.txt")"
     bad=1
   fi
-  if [ "$bad" -eq 0 ]; then echo "ok   $name"; else failed=1; fi
+  if [ "$bad" -eq 0 ]; then ok "$name"; else not_ok "$name"; fi
 }
 
+gnu=no
+! "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation' || gnu=yes
+plan 3
+[ "$gnu" = no ] || plan 1
 # No flags of a distribution's: the build's own level 2, at -O2.
 case_of plain "" "" "-O2|-D_FORTIFY_SOURCE=2" "-U_FORTIFY_SOURCE"
 # Fedora's level 3 stands: nothing after it sets 2.
@@ -55,7 +56,6 @@ case_of fortify-3 "-O2 -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3" "" \
 case_of noopt "-g -O0" "-DNDEBUG" "-O0" "-O2|-D_FORTIFY_SOURCE=2"
 # Fedora's and Ubuntu's link-time optimisation in the flags: the link writes
 # the frames' statement (gcc's -fstack-usage at the link).
-if "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation'; then
+if [ "$gnu" = yes ]; then
   case_of lto-in-cxxflags "-O2 -flto=auto -ffat-lto-objects" "" "-flto=auto" "" "-fstack-usage"
 fi
-exit "$failed"

@@ -48,7 +48,7 @@ for name in "$@"; do
   tested=0
   ctest --test-dir "build/$name" -V -R '^(figures_in_the_docs|ProbeFrame\.)' \
     >"build/$name-figures-tests.log" 2>&1 || tested=1
-  grep -E '^[0-9]+: (the run|ok |FAIL|not documented|not held)|tests passed|\*\*\*Failed' "build/$name-figures-tests.log"
+  grep -E '^[0-9]+: (# the run|# not held|ok [0-9]+ - |not ok)|tests passed|\*\*\*Failed' "build/$name-figures-tests.log"
   [ "$tested" -eq 0 ] || status=1
 done
 exit "$status"
