@@ -69,7 +69,7 @@ generate() {
     }
     function target(   name, described, runs, release) {
       name = f["Target"]
-      runs = f["Runs"] == "native" ? "tests run natively" : "tests under " f["Runs"]
+      runs = f["Runs"] == "native" ? "tests run natively" : f["Runs"] == "kernel" ? "tests under its own kernel" : "tests under " f["Runs"]
       described = name ": " f["Description"] " (" f["Compiler"] ", " runs ")"
       start(name); put("displayName", q(described)); put("inherits", q("base"))
       put("toolchainFile", q("${sourceDir}/cmake/toolchains/" f["Toolchain"] ".cmake"))

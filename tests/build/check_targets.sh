@@ -7,6 +7,9 @@
 #   every Debian package its toolchain file asks for with its compiler (the
 #   compiler, the binutils, the emulator) is in one of those groups;
 # - a target has an RPM-Arch exactly where its Release makes RPMs;
+# - a target runs its programs here in one of the known ways (Runs), and
+#   one that runs only under its own kernel names the kernel, its boot and
+#   the package of its qemu-system, which its package groups list;
 # - CMakePresets.json is what tools/presets.sh writes from the list.
 # One result for the toolchain files, one for each target, one for the
 # presets.
@@ -56,6 +59,20 @@ for target in $($targets); do
   *" rpmbuild "* | *" cpack-rpm "*) [ -n "$rpm_arch" ] || fail "$target is released as RPMs and has no RPM-Arch" ;;
   *) [ -z "$rpm_arch" ] || fail "$target has an RPM-Arch ($rpm_arch) but is not released as RPMs" ;;
   esac
+  runs=$($targets Runs "$target" || true)
+  case $runs in
+  native | qemu-user | wine) ;;
+  kernel)
+    for field in Kernel Kernel-Boot Kernel-Qemu-Package Kernel-Console; do
+      value=$($targets "$field" "$target" || true)
+      [ -n "$value" ] && [ "$value" != - ] || fail "$target runs only under its own kernel and has no $field"
+    done
+    qemu_package=$($targets Kernel-Qemu-Package "$target" || true)
+    [[ " $listed " == *" $qemu_package "* ]] ||
+      fail "$target runs under $qemu_package, which none of its package groups ($groups) lists"
+    ;;
+  *) fail "$target: Runs is '$runs', not one of native, qemu-user, wine, kernel" ;;
+  esac
   file=$root/cmake/toolchains/$toolchain.cmake
   if [ "$toolchain" = native ]; then
     :
@@ -69,7 +86,7 @@ for target in $($targets); do
         fail "$target: its toolchain file with $compiler needs $package, which none of its package groups ($groups) lists"
     done
   fi
-  result "$target: its package groups, RPM-Arch and toolchain file"
+  result "$target: its package groups, RPM-Arch, Runs and toolchain file"
 done
 
 sh "$root/tools/presets.sh" --check || fail "CMakePresets.json is not generated from the list"
