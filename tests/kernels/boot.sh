@@ -7,14 +7,15 @@
 # run's own figures (tests/lib/predict_levels.awk), and all of a boot's runs to
 # one need of a level.
 #
-#   sh tests/kernels/boot.sh [--release RELEASE] DEBIAN-ARCH WORK-DIR [BUILD-TREE]
+#   sh tests/kernels/boot.sh [--release RELEASE] TARGET WORK-DIR [BUILD-TREE]
 #
 # BUILD-TREE, where given, is a Release build of the target that already
 # holds its probe (a target's own configuration); without it the target's
 # release preset is built into WORK-DIR/release.
 #
-# The target is the one whose Debian-Arch field in cmake/targets.txt is
-# DEBIAN-ARCH; its Kernel field names the kernel's metapackage, its
+# TARGET's paragraph in cmake/targets.txt names its Debian-Arch (which the
+# messages name), its Kernel field the kernel's metapackage (of the Debian
+# architecture Kernel-Arch where that is given, busybox too), its
 # Kernel-Releases field the Debian releases it has one in (RELEASE must be
 # one of them; without it, the first), and its Kernel-Boot field the
 # qemu-system command line (@KERNEL@ standing for the unpacked kernel
@@ -29,7 +30,7 @@
 # WORK-DIR/booted gets the line "ARCH RELEASE KERNEL-PACKAGE" before the
 # boot.
 set -eu
-usage="usage: boot.sh [--release RELEASE] DEBIAN-ARCH WORK-DIR [BUILD-TREE]"
+usage="usage: boot.sh [--release RELEASE] TARGET WORK-DIR [BUILD-TREE]"
 release=
 if [ "${1:-}" = --release ]; then
   [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
@@ -37,15 +38,16 @@ if [ "${1:-}" = --release ]; then
   shift 2
 fi
 [ $# -eq 2 ] || [ $# -eq 3 ] || { echo "$usage" >&2; exit 2; }
-arch=$1 work=$2 build=${3:-}
+target=$1 work=$2 build=${3:-}
+arch=$target # (named so until its Debian architecture is known)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${KERNEL_TEST_SECONDS:-240}
 fail() {
   echo "$arch${release:+ $release}: $*" >&2
   exit 1
 }
-target=$(sh "$root/tools/targets.sh" --where Debian-Arch "$arch" | head -n 1)
-[ -n "$target" ] || fail "no target has Debian-Arch $arch in cmake/targets.txt"
+arch=$(sh "$root/tools/targets.sh" Debian-Arch "$target") || fail "no target $target in cmake/targets.txt"
+kernel_arch=$(sh "$root/tools/targets.sh" Kernel-Arch "$target" 2>/dev/null) || kernel_arch=$arch
 kernel_package=$(sh "$root/tools/targets.sh" Kernel "$target")
 releases=$(sh "$root/tools/targets.sh" Kernel-Releases "$target") ||
   fail "$target has no Kernel-Releases in cmake/targets.txt"
@@ -82,7 +84,7 @@ if [ "$compiler_id" = Clang ] && [ -n "$triple" ]; then
 fi
 
 fetched=0
-trees=$(sh "$root/tools/fetch-debian-package.sh" --release "$release" "$arch" "$kernel_package^" busybox-static) ||
+trees=$(sh "$root/tools/fetch-debian-package.sh" --release "$release" "$kernel_arch" "$kernel_package^" busybox-static) ||
   fetched=$?
 if [ "$fetched" -eq 3 ]; then
   echo "$arch $release: skipped: Debian's pool does not serve the kernel its index names" | tee "$work/skipped"
