@@ -15,7 +15,9 @@
 # (--gtest_list_tests), it is booted once to list its tests and to run them
 # all; each test (--gtest_filter=NAME --gtest_also_run_disabled_tests) then
 # takes its own part of that run, once, and a test whose part is taken or
-# older than $KERNEL_BATCH_SECONDS (1200) boots it anew. The files the
+# older than $KERNEL_BATCH_SECONDS (1200) boots it anew. A test that did
+# not end in that run fails at once, with the run's last lines (and boots
+# anew the next time). The files the
 # tests need beside PROGRAM are named in BUILD-TREE/kernel-files.txt, one a
 # line. The build machine's own programs the tests start (prlimit,
 # setarch, strace) go in too where the kernel is of the build machine's
@@ -194,13 +196,14 @@ batch=$build/kernel-runs/$(basename "$program")
 mkdir -p "$batch"
 exec 9>"$batch.lock"
 flock 9
-stamp=$(cksum <"$program")
+# What the run was made of: the program, this script, the kernel's fields.
+stamp=$({ cat "$program" "$0"; echo "$kernel_package $kernel_arch $boot $console"; } | cksum)
 part=
 [ "$mode" = list ] || part=$batch/tests/$(printf '%s' "${1#--gtest_filter=}" | tr / %)
 fresh() {
   [ "$(cat "$batch/stamp" 2>/dev/null)" = "$stamp" ] &&
     [ -n "$(find "$batch/stamp" -newermt "-$batch_seconds seconds" 2>/dev/null)" ] &&
-    [ -f "$part.status" ]
+    [ ! -f "$part.taken" ]
 }
 if [ "$mode" = list ] || ! fresh; then
   work=$batch/work
@@ -216,7 +219,7 @@ if [ "$mode" = list ] || ! fresh; then
     name != "" && /^\[ *(OK|FAILED|SKIPPED) *\] / && $4 == name {
       print ($2 == "FAILED" ? 1 : 0) > (file ".status"); close(file ".out"); close(file ".status"); name = ""
     }' "$work/runs/all.out"
-  for file in list.out list.err list.status all.out all.status; do mv "$work/runs/$file" "$batch/$file"; done
+  for file in list.out list.err list.status all.out all.err all.status; do mv "$work/runs/$file" "$batch/$file"; done
   echo "$stamp" >"$batch/stamp"
   rm -rf "$work"
 fi
@@ -227,11 +230,12 @@ if [ "$mode" = list ]; then
 fi
 if [ ! -f "$part.status" ]; then
   echo "${1#--gtest_filter=} did not end in the run of all the tests of $program (its status $(cat "$batch/all.status")); its last lines:" >&2
-  tail -n 30 "$batch/all.out" >&2
+  tail -n 30 "$batch/all.out" "$batch/all.err" >&2
+  : >"$part.taken"
   exit 1
 fi
 cat "$part.out"
 status=$(cat "$part.status")
 # Taken once: the next run of this test boots anew.
-rm -f "$part.status"
+mv "$part.status" "$part.taken"
 exit "$status"
