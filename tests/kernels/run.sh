@@ -135,7 +135,7 @@ EOF
   sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \
     "$@" -nographic -no-reboot -nodefaults -serial stdio -nic none \
     -kernel "$image" -initrd "$work/initramfs.gz" \
-    -append "console=$console panic=-1 quiet rdinit=/init" || status=$?
+    -append "console=$console panic=-1 quiet rdinit=/init" >/dev/null || status=$?
   last_lines() { tr -d '\r' <"$log" | grep -v '^run-output: ' | tail -n 30 | sed 's/^/    /'; }
   [ "$status" -ne 124 ] || fail "the machine did not finish its runs in $seconds s; the console's last lines:
 $(last_lines)"
