@@ -115,6 +115,7 @@ one() { # NAME FOLDER WORD...
   shift 2
   n=$((n + 1))
   status=0
+  mkdir -p "$folder"
   (cd "$folder" && exec "$@") </dev/null >/tmp/out 2>/tmp/err || status=$?
   echo "kernel-run: begin $name"
   sed 's/^/run-output: /' /tmp/out

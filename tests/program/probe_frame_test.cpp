@@ -1,6 +1,6 @@
 // Holds the built program's levels against what its compiler says of its
 // frame: the step between two levels is the frame the compiler states plus
-// what the call adds (tests/built_frame_test.cpp reads the statement itself).
+// what the call adds (built_frame_test.cpp reads the statement itself).
 #include "platform/frame_pages.hpp"
 #include "support/child_process.hpp"
 #include "support/frame_abi.hpp"
