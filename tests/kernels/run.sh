@@ -131,6 +131,7 @@ EOF
   (cd "$tree" && find . | LC_ALL=C sort | cpio -o -H newc --quiet | gzip -1) >"$work/initramfs.gz"
 
   log=$work/console.log
+  # shellcheck disable=SC2046 # the boot command, split into its words
   set -- $(echo "$boot" | sed "s|@KERNEL@|$kernel_tree|g")
   status=0
   sh "$root/tests/kernels/console_until_done.sh" "$seconds" "$log" \
@@ -166,6 +167,7 @@ add_run() { # NAME WORD...
 # 128 stands for (core dumps off).
 end_as() { # STATUS
   if [ "$1" -gt 128 ]; then
+    # shellcheck disable=SC3045 # dash and busybox sh have ulimit -c
     ulimit -c 0
     kill -"$(($1 - 128))" $$
   fi
@@ -175,7 +177,7 @@ end_as() { # STATUS
 mode=once
 case "$*" in
 --gtest_list_tests) mode=list ;;
-"--gtest_filter="*" --gtest_also_run_disabled_tests") [ $# -eq 2 ] && mode=test ;;
+"--gtest_filter="*" --gtest_also_run_disabled_tests") [ $# -ne 2 ] || mode=single ;;
 esac
 if [ "$mode" = once ]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/kernel-run.XXXXXX")
