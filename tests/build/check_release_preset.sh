@@ -12,7 +12,12 @@
 set -uo pipefail
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
-plan 2
+# Two results on the README's target's own architecture (the build and its
+# figures); elsewhere (an i386 build daemon's root) the build alone, the
+# figures being another target's.
+native=$(cd "$root" && sh tools/targets.sh --where Toolchain native)
+plan 1
+[ "$(cd "$root" && sh tools/targets.sh Debian-Arch "$native")" != "$(dpkg --print-architecture 2>/dev/null)" ] || plan 1
 cd "$root" || exit 1
 # The Quick start's build, as a user's shell runs it: without the flags a
 # package build puts in the environment (CXXFLAGS, LDFLAGS), which the
@@ -27,10 +32,9 @@ if [ "$status" -ne 0 ] || [ ! -x "$work/tree/stack-probe" ]; then
   exit 1
 fi
 ok "the release preset builds the probe without GoogleTest"
-native=$(sh tools/targets.sh --where Toolchain native)
 if [ "$(sh tools/targets.sh Debian-Arch "$native")" = "$(dpkg --print-architecture 2>/dev/null)" ]; then
   check "its probe prints the docs' figures for $native and its compiler" \
     sh tests/docs/check_doc_figures.sh --manual "$work/tree/stack-probe.1" "$native" "$work/tree/stack-probe"
 else
-  skip_case "its probe, not a build on $native, is not held to the docs' figures, which are $native's"
+  echo "# not held: its probe, not a build on $native, to the docs' figures, which are $native's"
 fi
