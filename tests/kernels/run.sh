@@ -108,7 +108,8 @@ boot_and_run() {
 export PATH=/usr/bin:/bin
 mount -t proc proc /proc
 mount -t devtmpfs dev /dev 2>/dev/null || mknod /dev/null c 1 3
-mount -t tmpfs tmp /tmp
+# /tmp stays the initramfs's own, which is writable: a tmpfs mounted over
+# it would hide the build tree carried in wherever that tree lies under /tmp.
 n=0
 one() { # NAME FOLDER WORD...
   name=$1 folder=$2
