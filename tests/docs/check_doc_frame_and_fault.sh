@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Holds what the README ("The figures of the run above, worked out"),
-# docs/stack-limit.md and docs/classroom.md say of the Quick start's build to that build and its
-# runs: the parts of a frame as its disassembly shows them, where the
-# stack's top lies, the fault as strace, dmesg and gdb see it, and the
-# `ulimit -s` below which fewer levels fit. Each command the docs give is
-# run as they write it, in a folder where build/release is the build under
-# test; each figure is read from what it printed and compared with the one
-# the doc states.
+# docs/stack-limit.md and docs/classroom.md say of the Quick start's build
+# to that build and its runs: the parts of a frame as its disassembly shows
+# them, where the stack's top lies, the fault as strace, dmesg and gdb see
+# it, and the `ulimit -s` below which fewer levels fit. Each command the
+# docs give is run as they write it, in a folder where build/release is the
+# build under test; each figure is read from what it printed and compared
+# with the one the doc states.
 #
 #   bash tests/docs/check_doc_frame_and_fault.sh [BUILD [PART]]   BUILD: build/release
 #
