@@ -95,7 +95,7 @@ wanted figures || holding=no
 reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:STRING=//p' "$build/CMakeCache.txt")
 ballast=$((${reservation:-0} / 20))
 documented docs/classroom.md "build/release/stack-probe | cat > run.txt"
-distances=$(sed -nE 's/^Iteration = +[0-9]+: .* (-?[0-9]+)$/\1/p' run.txt)
+distances=$(awk -v fields=1 -f "$root/draw/probe_lines.awk" run.txt | awk '$1 == "level" { print $5 }')
 level0=$(echo "$distances" | sed -n 1p)
 step=$(($(echo "$distances" | sed -n 2p) - level0))
 echo "the run: level 0 $level0 bytes, step $step, $ballast bytes never used"
@@ -297,7 +297,7 @@ start=$((0x${stack%%-*}))
 top=${stack%% *}
 top=$((0x${top#*-}))
 documented docs/classroom.md "env -i setarch -R build/release/stack-probe | head -n 1"
-first=$(sed -n 's/^First location on stack: //p' out)
+first=$(awk -v fields=1 -f "$root/draw/probe_lines.awk" out | sed -n 's/^start //p')
 documented README.md "env -i setarch -R build/release/stack-probe | head -n 1"
 first=$((0x$(echo "${first:-0}" | tr -d ,)))
 [ "$(env -i setarch -R cat /proc/self/maps | grep stack | cut -d' ' -f1,2)" = "$stack" ] &&
@@ -306,7 +306,7 @@ first=$((0x$(echo "${first:-0}" | tr -d ,)))
 above=$((top - first))
 [ "$first" -ge "$start" ] && [ "$above" -gt 0 ] ||
   fail "the first location, $(printf '%X' "$first"), is not in the stack's mapping, $stack"
-levels=$(env -i setarch -R build/release/stack-probe | grep -c '^Iteration')
+levels=$(env -i setarch -R build/release/stack-probe | awk -v fields=1 -f "$root/draw/probe_lines.awk" | grep -c '^level ')
 echo "the run: stack $stack, first location $(printf '%X' "$first"), $above bytes below the top, $levels levels"
 
 doc_mapping=$(joined docs/classroom.md | sed -nE 's/.*showed `([0-9a-f]+-[0-9a-f]+) rw-p \.\.\. \[stack\]`.*/\1/p')
