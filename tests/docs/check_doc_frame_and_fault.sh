@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Holds what the README ("The figures of the run above, worked out") and
-# docs/classroom.md say of the Quick start's build to that build and its
-# runs: the parts of a frame as its disassembly shows them, where the
-# stack's top lies, the fault as strace, dmesg and gdb see it, and the
-# `ulimit -s` below which fewer levels fit. Each command the docs give is
-# run as they write it, in a folder where build/release is the build under
-# test; each figure is read from what it printed and compared with the one
-# the doc states.
+# Holds what the README ("The figures of the run above, worked out"),
+# docs/stack-limit.md and docs/classroom.md say of the Quick start's build
+# to that build and its runs: the parts of a frame as its disassembly shows
+# them, where the stack's top lies, the fault as strace, dmesg and gdb see
+# it, and the `ulimit -s` below which fewer levels fit. Each command the
+# docs give is run as they write it, in a folder where build/release is the
+# build under test; each figure is read from what it printed and compared
+# with the one the doc states.
 #
 #   bash tests/docs/check_doc_frame_and_fault.sh [BUILD [PART]]   BUILD: build/release
 #
@@ -95,7 +95,7 @@ wanted figures || holding=no
 reservation=$(sed -n 's/^STACK_PROBE_RESERVATION:STRING=//p' "$build/CMakeCache.txt")
 ballast=$((${reservation:-0} / 20))
 documented docs/classroom.md "build/release/stack-probe | cat > run.txt"
-distances=$(sed -nE 's/^Iteration = +[0-9]+: .* (-?[0-9]+)$/\1/p' run.txt)
+distances=$(awk -v fields=1 -f "$root/draw/probe_lines.awk" run.txt | awk '$1 == "level" { print $5 }')
 level0=$(echo "$distances" | sed -n 1p)
 step=$(($(echo "$distances" | sed -n 2p) - level0))
 echo "the run: level 0 $level0 bytes, step $step, $ballast bytes never used"
@@ -275,7 +275,7 @@ check_core() {
   local megabytes
   megabytes=$(stat -c %s core | awk '{ printf "%.1f", $1 / 1e6 }')
   hold docs/classroom.md "the core's size" "leaves \`core\` \([0-9.]+ MB here" "leaves \`core\` ($megabytes MB here"
-  hold README.md "the core's size" "a core file \([0-9.]+ MB with the 1 MiB stack" "a core file ($megabytes MB with the 1 MiB stack"
+  hold docs/stack-limit.md "the core's size" "a core file \([0-9.]+ MB with the 1 MiB stack" "a core file ($megabytes MB with the 1 MiB stack"
 }
 
 
@@ -297,7 +297,7 @@ start=$((0x${stack%%-*}))
 top=${stack%% *}
 top=$((0x${top#*-}))
 documented docs/classroom.md "env -i setarch -R build/release/stack-probe | head -n 1"
-first=$(sed -n 's/^First location on stack: //p' out)
+first=$(awk -v fields=1 -f "$root/draw/probe_lines.awk" out | sed -n 's/^start //p')
 documented README.md "env -i setarch -R build/release/stack-probe | head -n 1"
 first=$((0x$(echo "${first:-0}" | tr -d ,)))
 [ "$(env -i setarch -R cat /proc/self/maps | grep stack | cut -d' ' -f1,2)" = "$stack" ] &&
@@ -306,7 +306,7 @@ first=$((0x$(echo "${first:-0}" | tr -d ,)))
 above=$((top - first))
 [ "$first" -ge "$start" ] && [ "$above" -gt 0 ] ||
   fail "the first location, $(printf '%X' "$first"), is not in the stack's mapping, $stack"
-levels=$(env -i setarch -R build/release/stack-probe | grep -c '^Iteration')
+levels=$(env -i setarch -R build/release/stack-probe | awk -v fields=1 -f "$root/draw/probe_lines.awk" | grep -c '^level ')
 echo "the run: stack $stack, first location $(printf '%X' "$first"), $above bytes below the top, $levels levels"
 
 doc_mapping=$(joined docs/classroom.md | sed -nE 's/.*showed `([0-9a-f]+-[0-9a-f]+) rw-p \.\.\. \[stack\]`.*/\1/p')
@@ -337,7 +337,7 @@ hold docs/classroom.md "the first location and the top" "showed \`[0-9A-F,]+\`: 
   "showed \`$(grouped_hex "$doc_first_hex")\`: 0x$doc_top_hex − 0x$doc_first_hex = $(grouped "$doc_above") bytes above"
 hold README.md "the first location and the top" "\([0-9,]+ bytes in a run with an empty environment: \`[^\`]*\` shows $h, and the stack ends at $h" \
   "($(grouped "$doc_above") bytes in a run with an empty environment: \`env -i setarch -R build/release/stack-probe | head -n 1\` shows $(grouped_hex "$doc_first_hex"), and the stack ends at $(grouped_hex "$doc_top_hex")"
-hold README.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$doc_top")\` here)"
+hold docs/stack-limit.md "the stack's top" "line, \`[0-9a-f]+\` here\)" "line, \`$(printf '%x' "$doc_top")\` here)"
 for file in README.md docs/classroom.md; do
   hold $file "the room left below the deepest frame" "leave $n bytes within the limit" \
     "leave $(grouped $((${reservation:-0} - doc_above - frame_end))) bytes within the limit"
@@ -377,17 +377,17 @@ hold docs/classroom.md "the top and the limit" "The stack's top is 0x[0-9a-f]+, 
 documented docs/classroom.md "gdb -q -batch -ex run -ex bt -ex 'x/i \$pc' build/release/stack-probe"
 gdb_holds "in a run under it" "$(cat out)"
 
-# The README's table of environments, as the command under it prints it
+# docs/stack-limit.md's table of environments, as the command under it prints it
 # (the kernel decides how much stack it maps at start, and where it places
 # the first location). Each row of this run is held to what the predictor
 # makes of the figures the kernel held for a run in the same environment;
-# the table the README states is this run's under the docs' kernel, and
+# the table the page states is this run's under the docs' kernel, and
 # elsewhere, each count is what the predictor gives for the first location
 # the docs' kernel places, and each mapping within a page of this run's.
 ln -s "$root/bench" bench
-documented README.md "bash bench/environment_levels.sh build/release/stack-probe 0 400 800 880 890 960 1200 2090 2100"
+documented docs/stack-limit.md "bash bench/environment_levels.sh build/release/stack-probe 0 400 800 880 890 960 1200 2090 2100"
 mv out table.txt
-stated_table=$(awk '/^\| environment bytes \|/ { inside = 1 } inside && !/^\|/ { exit } inside' "$root/README.md")
+stated_table=$(awk '/^\| environment bytes \|/ { inside = 1 } inside && !/^\|/ { exit } inside' "$root/docs/stack-limit.md")
 [ "$(sed -n '3,$p' table.txt | wc -l)" -eq 9 ] || fail "the table's command printed $(sed -n '3,$p' table.txt | wc -l) rows, not one for each of its 9 sizes"
 # The environment of KB kilobytes the command makes.
 environment_of() {
@@ -423,8 +423,8 @@ for kb in 0 400 800 880 890 960 1200 2090 2100; do
 done
 if [ "$(uname -r)" = "$doc_kernel" ]; then
   [ -n "$stated_table" ] && [ "$(cat table.txt)" = "$stated_table" ] &&
-    echo "ok   README.md: the table of environments, under $doc_kernel" ||
-    fail "README.md's table of environments is not what its command printed under $doc_kernel: $(diff <(echo "$stated_table") table.txt | sed -n '/^[<>]/p' | tr '\n' ' ')"
+    echo "ok   docs/stack-limit.md: the table of environments, under $doc_kernel" ||
+    fail "docs/stack-limit.md's table of environments is not what its command printed under $doc_kernel: $(diff <(echo "$stated_table") table.txt | sed -n '/^[<>]/p' | tr '\n' ' ')"
 fi
 # Each stated row against the predicted one: the same size, a mapping within
 # a page, and a count the prediction allows.
@@ -437,8 +437,8 @@ mismatch=$(paste -d'\n' <(echo "$stated_table" | sed -n '3,$p') <(echo -n "$pred
     for (i = 1; i <= n; i++) { gsub(/ /, "", p[i]); if (p[i] == levels) allowed = 1 }
     if (!ok || !allowed) printf "stated %s|%s|%s|, predicted %s|%s|%s|; ", bytes, mapped, levels, $2, $3, $4 }
   END { if (NR != 18) print "the table has " NR / 2 " rows, not 9" }')
-[ -z "$mismatch" ] && [ -n "$stated_table" ] && echo "ok   README.md: the table of environments, as this run predicts it from the docs' first location" ||
-  fail "README.md's table of environments: ${mismatch:-no table}"
+[ -z "$mismatch" ] && [ -n "$stated_table" ] && echo "ok   docs/stack-limit.md: the table of environments, as this run predicts it from the docs' first location" ||
+  fail "docs/stack-limit.md's table of environments: ${mismatch:-no table}"
 
 # An unlimited stack: the program's own soft limit holds the count.
 documented docs/classroom.md "(ulimit -s unlimited; build/release/stack-probe | tail -n +2 | wc -l)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs each shell line of the README's ```sh blocks, in order, the way a
-# user would: in a fresh copy of the source tree, each line by bash in the
-# copy's top directory. Stops at the first line that fails.
+# Runs each shell line of the README's ```sh blocks, and of those of the
+# sections a newcomer goes on to (below), in order, the way a user would:
+# in a fresh copy of the source tree, each line by bash in the copy's top
+# directory. Stops at the first line that fails.
 #
 #   bash tests/docs/check_readme_lines.sh
 #
@@ -24,11 +25,25 @@ reason_to_skip() {
   esac
 }
 
-# The shell lines of the README's sh blocks, in order.
+# The pages whose sh blocks a user runs as written: FILE, or FILE|HEADING
+# for the blocks under that "## " heading alone. Each must give a line: a
+# page or heading that gives none is a line that fails.
+pages='README.md
+docs/stack-limit.md
+docs/targets.md|## Building and running one target
+docs/releases.md|## Installing from a build tree'
+
+# The shell lines of those sh blocks, in order.
 readme_lines() {
-  awk '/^```sh$/ { inside = 1; next }
-       /^```/ { inside = 0; next }
-       inside && !/^[[:space:]]*(#|$)/' "$root/README.md"
+  printf '%s\n' "$pages" | while IFS='|' read -r file heading; do
+    [ -f "$root/$file" ] || { echo "missing page $file" >&2; echo "false # $file is missing"; continue; }
+    awk -v heading="$heading" '/^## / && heading != "" { inside_section = ($0 == heading) }
+         heading == "" { inside_section = 1 }
+         /^```sh$/ { inside = inside_section; next }
+         /^```/ { inside = 0; next }
+         inside && !/^[[:space:]]*(#|$)/ { print; count++ }
+         END { if (!count) print "false # no sh block in " FILENAME (heading != "" ? " under " heading : "") }' "$root/$file"
+  done
 }
 
 # A fresh copy of the tree: in a git clone the files git knows of, as a

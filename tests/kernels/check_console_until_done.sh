@@ -8,10 +8,10 @@
 # also where qemu's own words, as it is stopped, join that line.
 #   check_console_until_done.sh CONSOLE_UNTIL_DONE
 set -u
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 helper=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
+plan 8
 
 # name | seconds | the stand-in's script | status wanted | at most seconds taken | printed
 while IFS='|' read -r name seconds script wanted most printed_wanted; do
@@ -20,27 +20,17 @@ while IFS='|' read -r name seconds script wanted most printed_wanted; do
   status=0
   printed=$(sh "$helper" "$seconds" "$work/$name.log" sh -c "echo \$\$ >'$work/$name.pid'; $script") || status=$?
   taken=$(($(date +%s) - started))
-  if [ "$status" -ne "$wanted" ]; then
-    echo "$name: status $status, not $wanted; its console: $(cat "$work/$name.log")"
-    failed=1
-  fi
+  problems=
+  [ "$status" -eq "$wanted" ] || problems="$problems status $status, not $wanted; its console: $(cat "$work/$name.log");"
   printed=${printed%% *}
-  if [ "$printed" != "$printed_wanted" ]; then
-    echo "$name: printed \"$printed\", not \"$printed_wanted\""
-    failed=1
-  fi
-  if [ "$taken" -gt "$most" ]; then
-    echo "$name: took $taken s, more than $most"
-    failed=1
-  else
-    echo "$name: status $status, $taken s (at most $most)"
-  fi
+  [ "$printed" = "$printed_wanted" ] || problems="$problems printed \"$printed\", not \"$printed_wanted\";"
+  [ "$taken" -le "$most" ] || problems="$problems took $taken s, more than $most;"
   # (A stand-in killed but not yet reaped by its new parent is gone too.)
   pid=$(cat "$work/$name.pid")
   if kill -0 "$pid" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null)" != Z ]; then
-    echo "$name: the stand-in still runs after the helper ended"
-    failed=1
+    problems="$problems the stand-in still runs after the helper ended;"
   fi
+  if [ -z "$problems" ]; then ok "$name: status $status, $taken s (at most $most)"; else not_ok "$name:$problems"; fi
 done <<'CASES'
 hangs_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exec sleep 60|0|5|3
 ends_after_the_last_line|60|echo 'kernel-test: 3 runs done'; exit 0|0|5|3
@@ -51,4 +41,3 @@ ignores_the_stop|2|trap '' TERM; echo 'kernel-run: begin plain'; sleep 60|124|10
 ends_before_it|60|echo 'kernel-run: begin plain'; exit 3|3|5|
 ends_without_a_word|60|exit 0|0|5|
 CASES
-exit $failed

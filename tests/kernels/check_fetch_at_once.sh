@@ -10,10 +10,9 @@
 #
 #   check_fetch_at_once.sh FETCH-SCRIPT FLAVOUR-SCRIPT
 set -u
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 fetch=$1 flavour=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
 
 # release | arch | metapackage | the form of the name it resolves to
 cases='bookworm|amd64|linux-headers-amd64|linux-headers-[0-9.]*-[0-9]*-amd64-
@@ -21,6 +20,7 @@ trixie|amd64|linux-headers-amd64|linux-headers-[0-9.]*+deb13-amd64-
 trixie|arm64|linux-headers-arm64|linux-headers-[0-9.]*+deb13-arm64-
 bookworm|armhf|linux-headers-armmp-lpae|linux-headers-[0-9.]*-[0-9]*-armmp-lpae-
 trixie|riscv64|linux-headers-riscv64|linux-headers-[0-9.]*+deb13-riscv64-'
+plan "$(echo "$cases" | wc -l)"
 n=0
 echo "$cases" | while IFS='|' read -r release arch package form; do
   n=$((n + 1))
@@ -37,18 +37,13 @@ echo "$cases" | {
     tree=$(cat "$work/$n.out")
     name=${tree##*/}
     if [ -z "$tree" ] || [ ! -d "$tree/usr/src" ]; then
-      echo "$release $arch $package^: FAILED: unpacked nothing: $(cat "$work/$n.err")"
-      failed=1
+      not_ok "$release $arch $package^: unpacked nothing: $(cat "$work/$n.err")"
     elif ! expr "$name" : "$form" >/dev/null; then
-      echo "$release $arch $package^: FAILED: resolved to $name, not a name of the form $form"
-      failed=1
+      not_ok "$release $arch $package^: resolved to $name, not a name of the form $form"
     elif [ "$(sh "$flavour" "${name%-*-*}")" != "${package#linux-headers-}" ]; then
-      echo "$release $arch $package^: FAILED: $name is not of its flavour"
-      failed=1
+      not_ok "$release $arch $package^: $name is not of its flavour"
     else
-      echo "$release $arch $package^: $name"
+      ok "$release $arch $package^: $name"
     fi
   done
-  [ "$n" -eq 5 ] || { echo "$n fetches checked, not 5"; failed=1; }
-  exit $failed
 }

@@ -2,14 +2,16 @@
 # Holds tests/kernels/flavour.sh to each form of a Debian kernel's name, and
 # to its refusal of what is no such name.
 #   check_flavour.sh FLAVOUR-SCRIPT
+set -u
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 script=$1
-failed=0 cases=0
+plan 16
 # name | flavour (empty: refused)
 while IFS='|' read -r name wanted; do
   [ -n "$name" ] || continue
-  cases=$((cases + 1))
   got=$(sh "$script" "$name") || got=
-  [ "$got" = "$wanted" ] || { echo "$name: \"$got\", not \"$wanted\""; failed=1; }
+  if [ "$got" = "$wanted" ]; then ok "$name: \"$got\""; else not_ok "$name: \"$got\", not \"$wanted\""; fi
 done <<'CASES'
 6.1.0-59-amd64|amd64
 6.12.122+deb13-arm64|arm64
@@ -28,6 +30,3 @@ linux-image-amd64|
 6.12.122+deb13|
 amd64|
 CASES
-[ "$cases" -eq 16 ] || { echo "$cases cases read, not 16"; failed=1; }
-[ "$failed" -eq 0 ] && echo "flavour: $cases names, each as Debian names it"
-exit $failed

@@ -7,40 +7,35 @@
 #
 #   check_prediction.sh PREDICTOR FIXTURE
 set -u
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 # The probe's lines are read by the drawing tool's reader, as everywhere.
-reader=$(cd "$(dirname "$0")/../.." && pwd)/draw/probe_lines.awk
+reader=$root/draw/probe_lines.awk
 predictor=$1 fixture=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0 cases=0
+plan 8
 
 # The output with LEVELS ($1) levels more (or, negative, fewer) than the run.
 doctored_output() {
-  awk -v more="$1" '
+  awk -v more="$1" -f "$reader" -f /dev/stdin "$fixture/output" <<'PROGRAM'
     function grouped(n,   hex, out) {
       hex = sprintf("%X", n); out = ""
       while (length(hex) > 4) { out = "," substr(hex, length(hex) - 3) out; hex = substr(hex, 1, length(hex) - 4) }
       return hex out
     }
-    function value(text,   n, i, c) {
-      n = 0
-      for (i = 1; i <= length(text); i++) { c = substr(text, i, 1); if (c != ",") n = n * 16 + index("0123456789ABCDEF", c) - 1 }
-      return n
-    }
     { line[NR] = $0 }
-    /^Iteration = / { bottom[levels] = value($7); distance[levels++] = $8; top = $6 }
+    probe_line($0) == "level" { bottom[levels] = probe_value(probe_bottom); distance[levels++] = probe_bytes; top = probe_top }
     END {
       for (i = 1; i <= NR + (more < 0 ? more : 0); i++) print line[i]
       step = bottom[0] - bottom[1]
       for (k = levels; k < levels + more; k++)
         printf "Iteration = %3d:  Stack Top/Bottom/Bytes: %s  %s  %d\n", k, top, grouped(bottom[0] - k * step), distance[0] + k * step
-    }' "$fixture/output"
+    }
+PROGRAM
 }
 
 # name | soft limit (- as run) | status (- as run) | levels more | predictor's status | words it must print
 while IFS='|' read -r name soft status more wanted words; do
   [ -n "$name" ] || continue
-  cases=$((cases + 1))
   awk -v soft="$soft" -v status="$status" '
     $1 == "limit" && soft != "-" { $2 = soft }
     $1 == "status" && status != "-" { $2 = status }
@@ -49,13 +44,11 @@ while IFS='|' read -r name soft status more wanted words; do
   got=0
   line=$(awk -f "$reader" -f "$predictor" "$work/figures" "$work/output") || got=$?
   if [ "$got" -ne "$wanted" ]; then
-    echo "$name: FAILED: the predictor's status is $got, not $wanted: $line"
-    failed=1
+    not_ok "$name: the predictor's status is $got, not $wanted: $line"
   elif ! printf '%s\n' "$line" | grep -q "$words"; then
-    echo "$name: FAILED: the predictor said \"$line\", without \"$words\""
-    failed=1
+    not_ok "$name: the predictor said \"$line\", without \"$words\""
   else
-    echo "$name: $(printf '%s\n' "$line" | head -n 1)"
+    ok "$name: $(printf '%s\n' "$line" | head -n 1)"
   fi
 done <<'CASES'
 as_run|-|-|0|0|^19 levels, predicted 19 (
@@ -67,5 +60,3 @@ within_a_page_one_fewer|1003764|-|-1|0|^18 levels, predicted 18 or 19 (
 within_a_page_two_fewer|1003764|-|-2|1|^17 levels, predicted 18 or 19 (
 within_a_page_one_more|1003764|-|1|1|^20 levels, predicted 18 or 19 (
 CASES
-[ "$cases" -eq 8 ] || { echo "$cases cases read, not 8"; failed=1; }
-exit $failed

@@ -9,10 +9,10 @@
 #
 #   check_table_refuses.sh CHECK-TABLE SUMMARY FIXTURE
 set -u
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 check=$1 summary=$2 fixture=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0 cases=0
+plan 11
 
 runs=$work/kernels
 mkdir -p "$runs/amd64-bookworm/runs/01-plain" "$runs/riscv64-trixie"
@@ -25,7 +25,6 @@ rest='| 19 | 9 | 4 | 14 | 19 | 12 | 2 |'
 # name @ check_table's status @ the table's rows (";" between two) @ riscv64 trixie skipped
 while IFS='@' read -r name wanted rows skipped; do
   [ -n "$name" ] || continue
-  cases=$((cases + 1))
   rm -f "$runs/riscv64-trixie/skipped"
   [ "$skipped" != yes ] || echo "riscv64 trixie: skipped" >"$runs/riscv64-trixie/skipped"
   {
@@ -38,10 +37,9 @@ while IFS='@' read -r name wanted rows skipped; do
   got=0
   said=$(sh "$check" "$runs" "$work/doc.md" 2>&1) || got=$?
   if [ "$got" -ne "$wanted" ]; then
-    echo "$name: FAILED: check_table's status is $got, not $wanted: $said"
-    failed=1
+    not_ok "$name: check_table's status is $got, not $wanted: $said"
   else
-    echo "$name: status $got${said:+: $(echo "$said" | head -n 1)}"
+    ok "$name: status $got${said:+: $(echo "$said" | head -n 1)}"
   fi
 done <<'CASES'
 the_runs_count@0@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 19@
@@ -56,5 +54,3 @@ another_release@1@ amd64 | trixie | linux-image-amd64 | 4 KiB | rw-p | 19@
 a_row_without_a_boot@1@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 19; riscv64 | trixie | linux-image-riscv64 | 4 KiB | rw-p | 19@
 a_row_whose_boot_was_skipped@0@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 19; riscv64 | trixie | linux-image-riscv64 | 4 KiB | rw-p | 19@yes
 CASES
-[ "$cases" -eq 11 ] || { echo "$cases cases read, not 11"; failed=1; }
-exit $failed

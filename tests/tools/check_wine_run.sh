@@ -6,14 +6,11 @@
 # nothing and says nothing; the program's status comes back.
 # check_wine_run.sh WINE_RUN
 set -uo pipefail
+# shellcheck source=../lib/harness.sh
+. "$(dirname "$0")/../lib/harness.sh"
 wine_run=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "$*"
-  failed=1
-}
+plan 9
+fail() { not_ok "$@"; }
 
 # Stand-ins: wineboot makes the prefix slowly and counts how often it ran;
 # wine reports the prefix it was given and ends with status 7.
@@ -49,23 +46,22 @@ for run in "${runs[@]}"; do
   wait "$run"
   statuses+=("$?")
 done
-[ "${statuses[*]}" = "7 7 7 7" ] || fail "statuses were ${statuses[*]}, not the program's 7"
-grep -qx "$work/tree/sub/prefix program.exe arg 1" "$work/out.1" ||
+[ "${statuses[*]}" = "7 7 7 7" ] && ok "four runs at once: the program's status 7 each" || fail "statuses were ${statuses[*]}, not the program's 7"
+grep -qx "$work/tree/sub/prefix program.exe arg 1" "$work/out.1" && ok "a relative prefix lies under the current directory" ||
   fail "wine was not run in the prefix under the current directory: $(cat "$work/out.1")"
 made=$(wc -l <"$work/tree/sub/prefix.made")
-[ "$made" -eq 1 ] || fail "four runs at once made the prefix $made times"
+[ "$made" -eq 1 ] && ok "four runs at once make the prefix once" || fail "four runs at once made the prefix $made times"
 notes=$(cat "$work"/err.* | grep -c "making the Wine prefix $work/tree/sub/prefix")
-[ "$notes" -eq 1 ] || fail "the note on making the prefix came $notes times"
-[ "$(cat "$work"/err.* | wc -l)" -eq 1 ] || fail "more than the note on standard error: $(cat "$work"/err.*)"
+[ "$notes" -eq 1 ] && ok "the note on making the prefix comes once" || fail "the note on making the prefix came $notes times"
+[ "$(cat "$work"/err.* | wc -l)" -eq 1 ] && ok "nothing but that note on standard error" || fail "more than the note on standard error: $(cat "$work"/err.*)"
 
 "$wine_run" sub/prefix program.exe >/dev/null 2>"$work/err.again"
-[ ! -s "$work/err.again" ] || fail "a run in a made prefix said: $(cat "$work/err.again")"
-[ "$(wc -l <"$work/tree/sub/prefix.made")" -eq "$made" ] || fail "a run in a made prefix made it again"
+[ ! -s "$work/err.again" ] && ok "a run in a made prefix says nothing" || fail "a run in a made prefix said: $(cat "$work/err.again")"
+[ "$(wc -l <"$work/tree/sub/prefix.made")" -eq "$made" ] && ok "a run in a made prefix makes nothing" || fail "a run in a made prefix made it again"
 
 shared=$(XDG_CACHE_HOME=$work/cache "$wine_run" --shared program.exe 2>/dev/null)
-[ "$shared" = "$work/cache/stack-probe/wine program.exe" ] ||
+[ "$shared" = "$work/cache/stack-probe/wine program.exe" ] && ok "--shared runs in the cache directory's prefix" ||
   fail "--shared ran in the wrong prefix: $shared"
 shared=$(env -u XDG_CACHE_HOME HOME="$work/home" "$wine_run" --shared program.exe 2>/dev/null)
-[ "$shared" = "$work/home/.cache/stack-probe/wine program.exe" ] ||
+[ "$shared" = "$work/home/.cache/stack-probe/wine program.exe" ] && ok "--shared without XDG_CACHE_HOME runs in ~/.cache's" ||
   fail "--shared without XDG_CACHE_HOME ran in the wrong prefix: $shared"
-exit "$failed"
