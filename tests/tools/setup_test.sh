@@ -169,13 +169,21 @@ qualified_package=$(awk '/^\(/ { sub(/^\([^)]*\)[[:space:]]*/, ""); print $1; ex
 if [ -z "$qualified_package" ]; then
   echo "ok   (no line of the list is for some releases only)"
 else
-  for release in "$qualified_release" no-such-release; do
-    printf 'VERSION_CODENAME=%s\n' "$release" >"$work/os-release"
+  # (no-codename: an os-release that names none, as unstable's may, which
+  # counts as sid)
+  for release in "$qualified_release" no-such-release no-codename; do
+    if [ "$release" = no-codename ]; then
+      echo 'PRETTY_NAME="Debian GNU/Linux"' >"$work/os-release"
+    else
+      printf 'VERSION_CODENAME=%s\n' "$release" >"$work/os-release"
+    fi
     listed=$(SETUP_OS_RELEASE=$work/os-release bash "$root/tools/setup.sh" --list "$qualified_group" 2>&1 | grep -cxF -- "$qualified_package")
     checked=$(PATH="$work/bin:$PATH" CALLS="$work/calls" DEFAULT=ii STATUS="$qualified_package=none" FOREIGN="" USER_ID=0 \
       SETUP_OS_RELEASE=$work/os-release bash "$root/tools/setup.sh" --check dist 2>&1)
     want=0 want_checked=""
-    [ "$release" = no-such-release ] || { want=1; want_checked="1 package missing: $qualified_package"; }
+    if [ "$release" = "$qualified_release" ] || { [ "$release" = no-codename ] && [ "$qualified_release" = sid ]; }; then
+      want=1 want_checked="1 package missing: $qualified_package"
+    fi
     if [ "$listed" -eq "$want" ] && [ "$checked" = "$want_checked" ]; then
       echo "ok   line_for_some_releases_on_$release"
     else
