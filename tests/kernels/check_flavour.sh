@@ -6,7 +6,7 @@ set -u
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
 script=$1
-plan 16
+plan 18
 # name | flavour (empty: refused)
 while IFS='|' read -r name wanted; do
   [ -n "$name" ] || continue
@@ -26,6 +26,8 @@ done <<'CASES'
 5.10.0-33-686-pae|686-pae
 linux-image-6.12.122+deb13-riscv64|riscv64
 linux-image-6.1.0-59-amd64-unsigned|amd64
+linux-image-6.12.122+deb13-arm64-dbg|arm64
+linux-headers-6.1.0-59-armmp-lpae|armmp-lpae
 linux-image-amd64|
 6.12.122+deb13|
 amd64|
