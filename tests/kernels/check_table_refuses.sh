@@ -12,7 +12,7 @@ set -u
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
 check=$1 summary=$2 fixture=$3
-plan 11
+plan 12
 
 runs=$work/kernels
 mkdir -p "$runs/amd64-bookworm/runs/01-plain" "$runs/riscv64-trixie"
@@ -52,5 +52,6 @@ another_page@1@ amd64 | bookworm | linux-image-amd64 | 64 KiB | rw-p | 19@
 another_stack@1@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rwxp | 19@
 another_release@1@ amd64 | trixie | linux-image-amd64 | 4 KiB | rw-p | 19@
 a_row_without_a_boot@1@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 19; riscv64 | trixie | linux-image-riscv64 | 4 KiB | rw-p | 19@
+a_boot_without_a_row@1@ riscv64 | trixie | linux-image-riscv64 | 4 KiB | rw-p | 19@yes
 a_row_whose_boot_was_skipped@0@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 19; riscv64 | trixie | linux-image-riscv64 | 4 KiB | rw-p | 19@yes
 CASES
