@@ -18,7 +18,7 @@ descend_command() {
 
 # case NAME CXXFLAGS RELEASE_FLAGS WANTED UNWANTED [LINK_WANTED]: the
 # command holds every word of WANTED (|-separated), none of UNWANTED, and
-# the program's link LINK_WANTED.
+# the program's link LINK_WANTED (with a "!" before it: not).
 case_of() {
   local name=$1 cxxflags=$2 release=$3 wanted=$4 unwanted=$5 link=${6:-}
   local tree=$work/$name args=(-DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release) output command word bad=0
@@ -36,8 +36,11 @@ case_of() {
   for word in $unwanted; do
     [[ $command != *" $word "* ]] || { echo "# descend is compiled with $word: $command"; bad=1; }
   done
-  if [ -n "$link" ] && ! grep -qF -- "$link" "$tree/probe/CMakeFiles/stack-probe.dir/link.txt"; then
+  if [ -n "$link" ] && [ "${link#!}" = "$link" ] && ! grep -qF -- "$link" "$tree/probe/CMakeFiles/stack-probe.dir/link.txt"; then
     echo "# the program is linked without $link: $(cat "$tree/probe/CMakeFiles/stack-probe.dir/link.txt")"
+    bad=1
+  elif [ "${link#!}" != "$link" ] && grep -qF -- "${link#!}" "$tree/probe/CMakeFiles/stack-probe.dir/link.txt"; then
+    echo "# the program is linked with ${link#!}: $(cat "$tree/probe/CMakeFiles/stack-probe.dir/link.txt")"
     bad=1
   fi
   if [ "$bad" -eq 0 ]; then ok "$name"; else not_ok "$name"; fi
@@ -45,17 +48,21 @@ case_of() {
 
 gnu=no
 ! "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation' || gnu=yes
-plan 3
-[ "$gnu" = no ] || plan 1
+plan 4
+[ "$gnu" = no ] || plan 2
 # No flags of a distribution's: the build's own level 2, at -O2.
 case_of plain "" "" "-O2|-D_FORTIFY_SOURCE=2" "-U_FORTIFY_SOURCE"
 # Fedora's level 3 stands: nothing after it sets 2.
 case_of fortify-3 "-O2 -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3" "" \
   "-Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3" "-D_FORTIFY_SOURCE=2|-U_FORTIFY_SOURCE"
+# A distribution's flags that ask for no checked functions: none added.
+case_of fortify-none "-O2 -U_FORTIFY_SOURCE" "" "-U_FORTIFY_SOURCE" "-D_FORTIFY_SOURCE=2"
 # Debian's noopt, as debian/rules gives it: -O0 and no level of the build's own.
 case_of noopt "-g -O0" "-DNDEBUG" "-O0" "-O2|-D_FORTIFY_SOURCE=2"
 # Fedora's and Ubuntu's link-time optimisation in the flags: the link writes
 # the frames' statement (gcc's -fstack-usage at the link).
 if [ "$gnu" = yes ]; then
   case_of lto-in-cxxflags "-O2 -flto=auto -ffat-lto-objects" "" "-flto=auto" "" "-fstack-usage"
+  # The last of -flto and -fno-lto counts: no link-time optimisation.
+  case_of lto-then-no-lto "-O2 -flto=auto -fno-lto" "" "-fno-lto" "" "!-fstack-usage"
 fi
