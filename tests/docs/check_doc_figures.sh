@@ -32,7 +32,8 @@
 # With --manual PAGE before the others, the manual page PAGE must state the
 # run's number of levels too; with --stated FILE (the build's
 # frame_sizes.su), the table's "stated" must be the frame size the compiler
-# gives there for descend.
+# gives there for descend; with --compiler NAME ("gcc 12", as the build
+# names its compiler), the compiler read from the program must be NAME.
 #
 # Every result it is to give is planned first, so a case that does not run
 # (a condition mistyped) fails the count.
@@ -42,10 +43,12 @@ set -u
 fail() { not_ok "$@"; }
 manual=
 stated=
+built_by=
 while :; do
   case ${1:-} in
   --manual) manual=$2 ;;
   --stated) stated=$2 ;;
+  --compiler) built_by=$2 ;;
   *) break ;;
   esac
   shift 2
@@ -196,11 +199,20 @@ released=no
 [ "$(sh "$root/tools/targets.sh" Release "$target")" = none ] || released=yes
 plan 1
 [ -z "$stated" ] || plan 1
+[ -z "$built_by" ] || plan 1
 [ "$released" = no ] || [ "$hold_sample" = no ] || plan 1
 [ -z "$manual" ] || plan 2
 [ "$target" != "$readme_target" ] || [ "$hold_sample" = no ] || plan 2
 if [ "$hold_sample" = no ] && { [ "$released" = yes ] || [ "$target" = "$readme_target" ]; }; then
   echo "# not held: the sample run of $target (and the sums worked from it), $of_sample's; $compiler's figures differ"
+fi
+
+if [ -n "$built_by" ]; then
+  if [ "$compiler" = "$built_by" ]; then
+    ok "the program's mark names $compiler, the build's compiler"
+  else
+    fail "the program's mark names '$compiler'; the build's compiler is $built_by"
+  fi
 fi
 
 frame=
