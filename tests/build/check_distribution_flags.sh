@@ -57,8 +57,20 @@ case_of fortify-3 "-O2 -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3" "" \
   "-Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3" "-D_FORTIFY_SOURCE=2|-U_FORTIFY_SOURCE"
 # A distribution's flags that ask for no checked functions: none added.
 case_of fortify-none "-O2 -U_FORTIFY_SOURCE" "" "-U_FORTIFY_SOURCE" "-D_FORTIFY_SOURCE=2"
-# Debian's noopt, as debian/rules gives it: -O0 and no level of the build's own.
-case_of noopt "-g -O0" "-DNDEBUG" "-O0" "-O2|-D_FORTIFY_SOURCE=2"
+# Debian's noopt, the Release flags as debian/rules gives them under it: -O0
+# and no level of the build's own.
+noopt_release=$(cd "$root" && DEB_BUILD_OPTIONS=noopt make -s -f debian/rules \
+  --eval 'print-configure-flags: ; @echo $(configure_flags)' print-configure-flags 2>&1)
+case $noopt_release in
+*-DCMAKE_CXX_FLAGS_RELEASE=*)
+  noopt_release=${noopt_release#*-DCMAKE_CXX_FLAGS_RELEASE=}
+  case_of noopt "-g -O0" "${noopt_release%% *}" "-O0" "-O2|-D_FORTIFY_SOURCE=2"
+  ;;
+*)
+  echo "FAIL noopt: debian/rules sets no Release flags under noopt: $noopt_release"
+  failed=1
+  ;;
+esac
 # Fedora's and Ubuntu's link-time optimisation in the flags: the link writes
 # the frames' statement (gcc's -fstack-usage at the link).
 if [ "$gnu" = yes ]; then
