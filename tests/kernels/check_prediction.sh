@@ -3,7 +3,8 @@
 # (FIXTURE: its figures and output) and that run doctored: a level taken
 # off the end or one more added must fail, as must a run that did not end
 # by the fault; with a soft limit that leaves the last level within a page
-# of it ("predicted 18 or 19"), both counts pass and one past either fails.
+# of it ("predicted 18 or 19"), both counts pass and one past either fails;
+# a stack already mapped deeper than its soft limit reaches its mapping's start.
 #
 #   check_prediction.sh PREDICTOR FIXTURE
 set -u
@@ -12,7 +13,7 @@ set -u
 # The probe's lines are read by the drawing tool's reader, as everywhere.
 reader=$root/draw/probe_lines.awk
 predictor=$1 fixture=$2
-plan 8
+plan 9
 
 # The output with LEVELS ($1) levels more (or, negative, fewer) than the run.
 doctored_output() {
@@ -59,4 +60,5 @@ last_level_within_a_page|1003764|-|0|0|^19 levels, predicted 18 or 19 (
 within_a_page_one_fewer|1003764|-|-1|0|^18 levels, predicted 18 or 19 (
 within_a_page_two_fewer|1003764|-|-2|1|^17 levels, predicted 18 or 19 (
 within_a_page_one_more|1003764|-|1|1|^20 levels, predicted 18 or 19 (
+mapped_deeper_than_the_limit|65536|-|-17|0|^2 levels, predicted 2 (
 CASES
