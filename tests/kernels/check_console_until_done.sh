@@ -4,7 +4,8 @@
 # counts as done; one that hangs before it is stopped when its time is up
 # (124), killed if it ignores that; one that ends early keeps its own
 # status; one that keeps writing is not stopped, however long it takes,
-# since the bound is on the console's silence; none outlives the run. Once done it prints the line's run count,
+# since the bound is on the console's silence; an earlier boot's last line
+# in the log counts for nothing; none outlives the run. Once done it prints the line's run count,
 # also where qemu's own words, as it is stopped, join that line.
 #   check_console_until_done.sh CONSOLE_UNTIL_DONE
 set -u
@@ -13,6 +14,8 @@ set -u
 helper=$1
 plan 8
 
+# An earlier boot's console, with its last line, where the next boot's goes.
+echo 'kernel-test: 3 runs done' >"$work/after_an_earlier_boot.log"
 # name | seconds | the stand-in's script | status wanted | at most seconds taken | printed
 while IFS='|' read -r name seconds script wanted most printed_wanted; do
   [ -n "$name" ] || continue
@@ -40,4 +43,5 @@ hangs_before_it|2|echo 'kernel-run: begin plain'; exec sleep 60|124|6|
 ignores_the_stop|2|trap '' TERM; echo 'kernel-run: begin plain'; sleep 60|124|10|
 ends_before_it|60|echo 'kernel-run: begin plain'; exit 3|3|5|
 ends_without_a_word|60|exit 0|0|5|
+after_an_earlier_boot|2|echo 'kernel-run: begin plain'; exec sleep 60|124|6|
 CASES
