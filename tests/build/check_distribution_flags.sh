@@ -67,8 +67,7 @@ case $noopt_release in
   case_of noopt "-g -O0" "${noopt_release%% *}" "-O0" "-O2|-D_FORTIFY_SOURCE=2"
   ;;
 *)
-  echo "FAIL noopt: debian/rules sets no Release flags under noopt: $noopt_release"
-  failed=1
+  not_ok "noopt: debian/rules sets no Release flags under noopt: $noopt_release"
   ;;
 esac
 # Fedora's and Ubuntu's link-time optimisation in the flags: the link writes
