@@ -12,7 +12,7 @@ set -u
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
 check=$1 summary=$2 fixture=$3
-plan 12
+plan 13
 
 runs=$work/kernels
 mkdir -p "$runs/amd64-bookworm/runs/01-plain" "$runs/riscv64-trixie"
@@ -44,6 +44,7 @@ while IFS='@' read -r name wanted rows skipped; do
 done <<'CASES'
 the_runs_count@0@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 19@
 one_of_the_counts_it_names@0@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 18 or 19@
+the_first_of_three_counts@0@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 19, 20 or 21@
 a_count_the_run_passed@1@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 18@
 a_count_the_run_did_not_reach@1@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 20@
 counts_around_the_runs@1@ amd64 | bookworm | linux-image-amd64 | 4 KiB | rw-p | 17, 18 or 20@
