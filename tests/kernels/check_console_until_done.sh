@@ -12,7 +12,7 @@ set -u
 # shellcheck source=../lib/harness.sh
 . "$(dirname "$0")/../lib/harness.sh"
 helper=$1
-plan 8
+plan 9
 
 # An earlier boot's console, with its last line, where the next boot's goes.
 echo 'kernel-test: 3 runs done' >"$work/after_an_earlier_boot.log"
