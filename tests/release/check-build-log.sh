@@ -24,7 +24,9 @@ need dpkg-buildflags dpkg-dev
 name=$(basename "$log")
 plan 3
 
-if report=$(blhc --all "$log" 2>&1) && [ -z "$report" ]; then
+# blhc is perl: under a locale the machine lacks, perl warns on standard
+# error, which is no finding of blhc's; its words are the same in any locale.
+if report=$(LC_ALL=C blhc --all "$log" 2>&1) && [ -z "$report" ]; then
   ok "$name: blhc --all finds nothing"
 else
   fail "blhc $name:"
