@@ -32,7 +32,13 @@ else
   fail "blhc $name:"
   printf '%s\n' "$report" | sed 's/^/    /'
 fi
-if grep -qE -- '-Werror( |$)' "$log"; then fail "$name: a package build with -Werror"; else ok "$name: no -Werror"; fi
+# Only the compiler's own lines count: the tests' output in the log may
+# name the flag (the checker's own test does).
+compiler_lines() {
+  awk '{ line = $0; sub(/^cd [^ ]+ && /, "", line); split(line, word, " ") }
+    word[1] ~ /^\/usr\/bin\/([a-z0-9_-]+-)?(c|g)\+\+(-[0-9]+)?$/' "$log"
+}
+if compiler_lines | grep -qE -- '-Werror( |$)'; then fail "$name: a package build with -Werror"; else ok "$name: no -Werror"; fi
 
 # The flags as dpkg-buildflags gives them with hardening=+all, with the
 # build folder in -ffile-prefix-map (which differs from build to build)

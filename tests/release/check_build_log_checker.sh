@@ -28,6 +28,7 @@ a compile line without the stack protector|3s/ -fstack-protector-strong//|1|did 
 a link line without LDFLAGS|4s/ -Wl,-z,now//|1|did not get the flags of hardening=+all
 LDFLAGS only after a link flag of the project's|4s/ -O2 -Wl,/ -O2 -Wl,--as-needed -Wl,/|1|did not get the flags of hardening=+all
 no link line|4d|1|no compile or no link line found
+a test's output naming -Werror|2a 147: ok 3 - a -Werror at a compile line's end|0|the flags of hardening=+all for $arch on every compile and link line
 EOF2
 plan "$(wc -l <"$work/cases")"
 while IFS='|' read -r case plant wanted text; do
